@@ -1,0 +1,80 @@
+// JSON reading on simdjson.
+//
+// CJsonMessage reads fields of one JSON object as their raw text, exactly as
+// written in the message: a string keeps its quotes and its escape sequences
+// undecoded; an object or array is its own text. This is what the page
+// protocol's "stripped text" rule works on.
+//
+// CJsonValue is a small owning tree (DOM) for templates and stored entries.
+// isValidJson() fully validates a text (On-Demand skips what it does not
+// read, so anything that will be stored must be checked with it first).
+// Nothing throws. Thread-compatible.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class CJsonMessage {
+public:
+    // The message, when the text is one JSON object; otherwise none.
+    static std::optional<CJsonMessage> parseObject(std::string_view szText);
+
+    // Raw text of a top-level field, or none when absent.
+    std::optional<std::string> rawField(std::string_view szName) const;
+    // Raw text of field szName inside the object field szObject, or none when
+    // szObject is absent, not an object, or lacks szName.
+    std::optional<std::string> rawField(std::string_view szObject, std::string_view szName) const;
+
+private:
+    std::string _szText;
+};
+
+// Validates the whole text as one JSON value (DOM parser).
+bool isValidJson(std::string_view szText);
+
+class CJsonValue {
+public:
+    enum class EType { Null, Bool, Number, String, Array, Object };
+
+    // Parses and validates; none when the text is not one JSON value.
+    static std::optional<CJsonValue> parse(std::string_view szText);
+
+    EType type() const { return _eType; }
+    bool isNull() const { return _eType == EType::Null; }
+    bool isObject() const { return _eType == EType::Object; }
+    bool isArray() const { return _eType == EType::Array; }
+    bool isString() const { return _eType == EType::String; }
+    bool isNumber() const { return _eType == EType::Number; }
+    bool isBool() const { return _eType == EType::Bool; }
+
+    // Typed reads with a fallback for a value of another type.
+    std::string asString(const std::string& szDefault = {}) const;
+    double asNumber(double fDefault = 0.0) const;
+    bool asBool(bool bDefault = false) const;
+
+    // Arrays.
+    std::size_t size() const { return _aItems.size(); }
+    const CJsonValue& at(std::size_t i) const { return _aItems.at(i); }
+    const std::vector<CJsonValue>& items() const { return _aItems; }
+    // Objects: the member, or null when absent (or not an object).
+    const CJsonValue* get(std::string_view szKey) const;
+    const std::vector<std::pair<std::string, CJsonValue>>& members() const { return _aMembers; }
+
+    // Compact printed text of this value (strings escaped as JSON writes them).
+    const std::string& printed() const { return _szPrinted; }
+
+private:
+    EType _eType = EType::Null;
+    bool _bValue = false;
+    double _fValue = 0.0;
+    std::string _szValue;
+    std::string _szPrinted;
+    std::vector<CJsonValue> _aItems;
+    std::vector<std::pair<std::string, CJsonValue>> _aMembers;
+    friend class CJsonBuilder;
+};

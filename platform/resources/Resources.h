@@ -1,0 +1,111 @@
+// The resource store: sprites, fonts, sounds, materials and panel templates by
+// resource path ("sprites/but_exit", "prefab/ConfirmPanel", "sounds/press_button",
+// "shaders/saturation", "fonts/boogaloo.regular").
+//
+// Files live under an assets root (the repository's assets/ on desktop and in
+// tests): a sprite is PATH.png, a sound PATH.wav, a font PATH.ttf (or .otf), a
+// material PATH.json, a template PATH.json. Sprites and sounds are loaded once
+// and shared. A missing path or a broken file gives one debug-log line and a
+// null result; nothing throws. Main thread only.
+//
+// Template format (JSON): an object tree.
+//   { "name": "ConfirmPanel", "position": [x, y, z], "scale": [x, y, z],
+//     "active": true,
+//     "sprite": { "path": "sprites/panel", "color": "FFFFFFFF", "order": 0 },
+//     "text":   { "text": "...", "font": "fonts/...", "size": 0.5,
+//                 "color": "FFFFFFFF", "align": "MiddleCenter", "box": [w, h],
+//                 "effect": "outline" | "shadow", "effectColor": "000000FF" },
+//     "hitArea": { "size": [w, h] } | "sprite" (the sprite's size),
+//     "components": [ { "type": "CConfirmPanel", "props": { ... } } ],
+//     "children": [ ... ] }
+#pragma once
+
+#include "../scene/GameObject.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+// A sprite image: its resource path, its file and its size in pixels (known
+// without drawing it).
+class CSprite {
+public:
+    std::string szPath;
+    std::string szFile;  // absolute file path of the PNG
+    int iWidth = 0;
+    int iHeight = 0;
+    // Size in scene units at scale 1 (100 pixels per unit).
+    float widthUnits() const { return static_cast<float>(iWidth) / 100.0f; }
+    float heightUnits() const { return static_cast<float>(iHeight) / 100.0f; }
+};
+
+// A material: the default sprite look or the desaturating shader.
+class CMaterial {
+public:
+    std::string szPath;      // empty for the default material
+    bool bDesaturate = false;
+    float fSaturation = 1.0f;
+};
+
+// A loaded sound clip.
+class CAudioClip {
+public:
+    std::string szPath;
+    std::string szFile;
+    float fSeconds = 0.0f;
+};
+
+// A font file.
+class CFont {
+public:
+    std::string szPath;
+    std::string szFile;
+};
+
+// Maps a component type name of a template to a factory. Registered once per
+// type (see ZUNA_REGISTER_COMPONENT).
+class CComponentRegistry {
+public:
+    using Factory = std::function<std::shared_ptr<CComponent>()>;
+    static void add(const std::string& szType, Factory fnFactory);
+    static std::shared_ptr<CComponent> create(const std::string& szType);
+    static bool has(const std::string& szType);
+};
+
+// Registers component type T under its own name, at static-initialisation time.
+#define ZUNA_REGISTER_COMPONENT(T)                                                    \
+    static const bool s_bRegistered_##T = [] {                                        \
+        CComponentRegistry::add(#T, [] { return std::make_shared<T>(); });            \
+        return true;                                                                  \
+    }()
+
+class CResources {
+public:
+    // Folder that holds prefab/, sprites/, sounds/, fonts/ and shaders/.
+    static void setRoot(const std::string& szRoot);
+    static const std::string& root();
+
+    static std::shared_ptr<const CSprite> loadSprite(const std::string& szPath);
+    // A new, separate instance of the sprite (same image, own identity).
+    static std::shared_ptr<const CSprite> loadSpriteInstance(const std::string& szPath);
+    static std::shared_ptr<const CAudioClip> loadAudioClip(const std::string& szPath);
+    static std::shared_ptr<const CFont> loadFont(const std::string& szPath);
+    // A fresh instance of the material at the path.
+    static std::shared_ptr<const CMaterial> loadMaterial(const std::string& szPath);
+    // The default sprite material (a new instance each call).
+    static std::shared_ptr<const CMaterial> defaultMaterial();
+
+    // Builds a new object tree from the template at szPath under pParent (a root
+    // when null). Null, with a log line, when the template is missing or broken.
+    static Ref<CGameObject> instantiate(const std::string& szPath, CGameObject* pParent = nullptr);
+
+    // Counts for the diagnostic overlay.
+    static int loadedTextureCount();
+    static int loadedAudioClipCount();
+    static int loadedMaterialCount();
+
+    // Drops the caches (tests).
+    static void reset();
+};

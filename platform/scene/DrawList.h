@@ -1,0 +1,63 @@
+// What one frame draws: the scene's sprites and texts, back to front, then the
+// immediate-mode labels of the onGUI pass. Built by the runtime each frame; a
+// backend only rasterises it. Main thread only.
+#pragma once
+
+#include "Math.h"
+#include "Renderers.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct CDrawSprite {
+    std::shared_ptr<const CSprite> pSprite;
+    Rect rWorld;             // world bounds, lower-left corner and size
+    Color cTint;
+    bool bDesaturated = false;
+};
+
+struct CDrawText {
+    std::string szText;
+    std::string szFont;
+    float fFontSize = 0.5f;  // world units
+    Color cColor;
+    ETextAlign eAlign = ETextAlign::MiddleCenter;
+    Rect rWorld;             // box in world units
+    ETextEffect eEffect = ETextEffect::None;
+    Color cEffectColor;
+};
+
+// Label of the immediate-mode pass, in device pixels (origin top-left).
+struct CDrawLabel {
+    std::string szText;
+    Rect rPixels;
+    int iFontSize = 0;
+    Color cColor;
+};
+
+struct CDrawItem {
+    enum class EKind { Sprite, Text } eKind = EKind::Sprite;
+    CDrawSprite oSprite;
+    CDrawText oText;
+};
+
+struct CDrawList {
+    std::vector<CDrawItem> aItems;    // back to front
+    std::vector<CDrawLabel> aLabels;  // drawn over everything, in order
+};
+
+// Immediate-mode drawing, callable from onGUI() only.
+class CGui {
+public:
+    // A label at an explicit pixel rectangle.
+    static void label(const Rect& rPixels, const std::string& szText, int iFontSize, Color cColor);
+    // A one-line label placed below the previous label (automatic vertical layout).
+    static void layoutLabel(const std::string& szText, int iFontSize, Color cColor);
+};
+
+class CRenderer {
+public:
+    // The draw list of the last tick.
+    static const CDrawList& lastFrame();
+};

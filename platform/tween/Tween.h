@@ -1,0 +1,60 @@
+// Move, scale, fade and value tweens on scaled frame time.
+//
+// Defaults: 1 s, no delay, ease-out exponential, world coordinates. A tween
+// ends silently with its target object; time scale 0 stops it. Tweens advance
+// once per frame after the components' update(). Main thread only.
+//
+//   CTween::move(oButton, vTarget, 0.65f).setLocal().setEase(EEase::OutQuad);
+//   CTween::scale(oObj, {1.1f, 1.1f, 1}, 0.2f).setDelay(0.2f);
+//   CTween::value(oObj, 0.0f, 1.0f, 2.0f).setOnUpdate([](float f) { ... });
+#pragma once
+
+#include "../scene/Action.h"
+#include "../scene/GameObject.h"
+#include "../scene/Math.h"
+
+#include <cstdint>
+#include <functional>
+
+enum class EEase { OutExpo, OutQuad, InQuart, InBack, InCubic, Linear };
+
+// The easing curve at t in 0..1.
+float evaluateEase(EEase eEase, float t);
+
+class CTweenHandle {
+public:
+    CTweenHandle() = default;
+    explicit CTweenHandle(std::uint64_t iId) : _iId(iId) {}
+
+    CTweenHandle& setDelay(float fSeconds);
+    CTweenHandle& setEase(EEase eEase);
+    CTweenHandle& setLocal();          // local coordinates (move only)
+    CTweenHandle& setOnUpdate(std::function<void(float)> fnValue);  // value after each step
+    CTweenHandle& setOnComplete(std::function<void()> fnDone);
+    // Stops it where it is; no completion call.
+    void cancel();
+    bool isRunning() const;
+    std::uint64_t id() const { return _iId; }
+
+private:
+    std::uint64_t _iId = 0;
+};
+
+class CTween {
+public:
+    // Position tween to vTarget (world coordinates unless setLocal()).
+    static CTweenHandle move(const Ref<CGameObject>& oTarget, Vec3 vTarget, float fDuration = 1.0f);
+    // Local scale tween.
+    static CTweenHandle scale(const Ref<CGameObject>& oTarget, Vec3 vTarget, float fDuration = 1.0f);
+    // Alpha of every sprite and text of the object and all its children.
+    static CTweenHandle fade(const Ref<CGameObject>& oTarget, float fFrom, float fTo, float fDuration = 1.0f);
+    // A bare value from fFrom to fTo, reported through setOnUpdate.
+    static CTweenHandle value(const Ref<CGameObject>& oTarget, float fFrom, float fTo, float fDuration = 1.0f);
+
+    // Cancels every tween of the object.
+    static void cancelAll(const CGameObject* pTarget);
+    static int runningCount();
+    // Advances every tween by fDeltaSeconds of scaled time (called by the scene).
+    static void advance(float fDeltaSeconds);
+    static void reset();
+};
