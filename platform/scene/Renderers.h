@@ -30,7 +30,6 @@ public:
     int sortingOrder() const { return _iSortingOrder; }
     void setSortingOrder(int i) { _iSortingOrder = i; }
 
-    void loadProps(const CJsonValue& oProps) override;
 
 private:
     std::shared_ptr<const CSprite> _pSprite;
@@ -68,7 +67,6 @@ public:
     bool effectEnabled() const { return _bEffectEnabled; }
     void setEffectEnabled(bool b) { _bEffectEnabled = b; }
 
-    void loadProps(const CJsonValue& oProps) override;
 
 private:
     std::string _szText;
@@ -94,7 +92,6 @@ public:
     void setEnabled(bool b) { _bEnabled = b; }
     Rect worldBounds() const;
 
-    void loadProps(const CJsonValue& oProps) override;
 
 private:
     Vec2 _vSize{1.0f, 1.0f};
