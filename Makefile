@@ -1,0 +1,68 @@
+# The two commands of the project:
+#   make run    builds everything and opens the simulator (ARGS="..." are its options)
+#   make test   builds everything and runs every test suite; non-zero on any failure
+# Both install what is missing first (scripts/install-deps.sh).
+#
+# Helpers: make build | sanitize | bench | fuzz | format | clean
+
+SHELL := /bin/bash
+.SHELLFLAGS := -eu -o pipefail -c
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 4)
+ARGS ?=
+SIMULATOR := ./build/zuna-shell
+
+# Without a display (CI, a terminal over ssh) windows go to a virtual X server.
+# The 24-bit screen matters: the web engine renders poorly at xvfb-run's 8-bit default.
+ifeq ($(strip $(DISPLAY)$(WAYLAND_DISPLAY)),)
+  WITH_DISPLAY := xvfb-run -a -s "-screen 0 1920x1080x24"
+else
+  WITH_DISPLAY :=
+endif
+
+.PHONY: run test deps configure build sanitize bench fuzz format clean
+
+run: build
+	@if [[ -x $(SIMULATOR) ]]; then \
+	    $(WITH_DISPLAY) $(SIMULATOR) $(ARGS); \
+	else \
+	    echo "make run: the simulator ($(SIMULATOR)) is not there yet; everything else is built."; \
+	    echo "make run: 'make test' runs the test suites."; \
+	    exit 1; \
+	fi
+
+test: build
+	$(WITH_DISPLAY) ctest --test-dir build --output-on-failure
+
+deps:
+	@./scripts/install-deps.sh
+
+# Always through the preset, so that build/ has the preset's settings even when
+# it was first configured by hand.
+configure: deps
+	@cmake --preset default >/dev/null
+
+build: configure
+	cmake --build build -j$(JOBS)
+
+# Address + undefined-behaviour sanitizers over the headless suites (build-asan/).
+sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	cmake --build build-asan -j$(JOBS)
+	ctest --preset sanitize
+
+bench: build
+	@shopt -s nullglob; aBench=(build/bench/bench_*); \
+	if (( $${#aBench[@]} == 0 )); then \
+	    echo "make bench: there are no benchmarks yet (bench/ builds none)."; exit 1; \
+	fi; \
+	for szBench in "$${aBench[@]}"; do [[ -x $$szBench ]] && $$szBench; done
+
+fuzz:
+	@echo "make fuzz: there are no fuzz targets yet."; exit 1
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
+
+clean:
+	rm -rf build build-asan
