@@ -6,6 +6,7 @@
 # Helpers: make build | sanitize | bench | fuzz | format | clean
 
 SHELL := /bin/bash
+MAKEFLAGS += --no-print-directory
 .SHELLFLAGS := -eu -o pipefail -c
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
