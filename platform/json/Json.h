@@ -2,8 +2,11 @@
 //
 // CJsonMessage reads fields of one JSON object as their raw text, exactly as
 // written in the message: a string keeps its quotes and its escape sequences
-// undecoded; an object or array is its own text. This is what the page
-// protocol's "stripped text" rule works on.
+// undecoded; a number, true, false or null is its token; an object or array
+// is its own text. This is what the page protocol's "stripped text" rule
+// works on. The whole message is validated when it is parsed (a message with
+// a broken value anywhere is not an object), field names are compared after
+// decoding their escapes, and when a name occurs twice the first one counts.
 //
 // CJsonValue is a small owning tree (DOM) for templates and stored entries.
 // isValidJson() fully validates a text (On-Demand skips what it does not
@@ -31,7 +34,14 @@ public:
     std::optional<std::string> rawField(std::string_view szObject, std::string_view szName) const;
 
 private:
+    // A top-level field: its decoded name and where its raw value lies in _szText.
+    struct Field {
+        std::string szName;
+        std::size_t iOffset = 0;
+        std::size_t iLength = 0;
+    };
     std::string _szText;
+    std::vector<Field> _aFields;  // in message order
 };
 
 // Validates the whole text as one JSON value (DOM parser).

@@ -1,0 +1,68 @@
+// The key-value store of texts on SQLite, used by the desktop and headless
+// platforms.
+//
+// On-disk format: one table.
+//
+//   | table   | column | type | meaning                          |
+//   |---------|--------|------|----------------------------------|
+//   | entries | key    | TEXT | the store key, primary key       |
+//   | entries | value  | TEXT | the stored text, any bytes       |
+//
+// Durability: WAL journal, synchronous=FULL, every set/remove is one
+// autocommitted statement, so a true result means the change is on disk and
+// survives a crash or power loss. Keys and values are bound with their
+// explicit length: any bytes, embedded NULs included, come back unchanged.
+//
+// A file that SQLite cannot read as a database is never deleted: it is
+// renamed to "<file>.corrupt-<YYYYMMDD-HHMMSS>[-n]" (its -wal/-shm files
+// beside it under the same new name) and a fresh store is started in its
+// place, with one debug-log line naming both files. Corruption found later,
+// inside a file that opened well, fails the one operation with a log line.
+//
+// Main thread only (one connection, prepared statements reused).
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class CSqliteKeyValueStore : public IKeyValueStore {
+public:
+    // Opens (or creates) the store in the file at szPath; ":memory:" gives a
+    // store that lives as long as the object. Null, with a log line, when the
+    // store cannot be opened or started fresh.
+    static std::unique_ptr<CSqliteKeyValueStore> open(const std::string& szPath);
+    ~CSqliteKeyValueStore() override;
+
+    CSqliteKeyValueStore(const CSqliteKeyValueStore&) = delete;
+    CSqliteKeyValueStore& operator=(const CSqliteKeyValueStore&) = delete;
+
+    std::optional<std::string> get(const std::string& szKey) const override;
+    // True once the value is committed.
+    bool set(const std::string& szKey, const std::string& szValue) override;
+    bool has(const std::string& szKey) const override;
+    // True once the key is absent and that is committed (also when it was absent).
+    bool remove(const std::string& szKey) override;
+
+    const std::string& path() const { return _szPath; }
+
+private:
+    CSqliteKeyValueStore() = default;
+    // Runs the setup statements and prepares the statements; returns the
+    // SQLite result code of the first failure (SQLITE_OK on success).
+    int _start(std::string& szError);
+    void _close();
+    void _logFailure(const char* szWhat, int iCode) const;
+
+    std::string _szPath;
+    sqlite3* _pDb = nullptr;
+    sqlite3_stmt* _pGet = nullptr;
+    sqlite3_stmt* _pHas = nullptr;
+    sqlite3_stmt* _pSet = nullptr;
+    sqlite3_stmt* _pRemove = nullptr;
+};

@@ -1,0 +1,194 @@
+#include "platform/json/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string nested(int iDepth) {
+    return std::string(static_cast<std::size_t>(iDepth), '[') + std::string(static_cast<std::size_t>(iDepth), ']');
+}
+
+struct RawCase {
+    const char* szMessage;
+    const char* szField;
+    const char* szRaw;  // null: the field reads as absent
+};
+
+class RawFieldTest : public ::testing::TestWithParam<RawCase> {};
+
+TEST_P(RawFieldTest, ReadsTheValueAsWritten) {
+    const RawCase& oCase = GetParam();
+    auto oMessage = CJsonMessage::parseObject(oCase.szMessage);
+    ASSERT_TRUE(oMessage) << oCase.szMessage;
+    auto szRaw = oMessage->rawField(oCase.szField);
+    if (!oCase.szRaw) {
+        EXPECT_FALSE(szRaw) << *szRaw;
+    } else {
+        ASSERT_TRUE(szRaw) << oCase.szMessage;
+        EXPECT_EQ(*szRaw, oCase.szRaw);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, RawFieldTest,
+    ::testing::Values(
+        // Strings keep their quotes and their escapes undecoded.
+        RawCase{R"({"action":"game_ready"})", "action", R"("game_ready")"},
+        RawCase{R"({"a":"say \"hi\"\n\\ \u00e9 \/"})", "a", R"("say \"hi\"\n\\ \u00e9 \/")"},
+        RawCase{"{\"a\":\"caf\xc3\xa9\"}", "a", "\"caf\xc3\xa9\""},
+        RawCase{R"({"a":""})", "a", R"("")"},
+        // Scalars are their token, without the whitespace after it.
+        RawCase{R"({"progress": 40 , "b": 1})", "progress", "40"},
+        RawCase{"{\"a\":-1.5e3\n}", "a", "-1.5e3"},
+        RawCase{R"({"a": true, "b": false, "c": null})", "a", "true"},
+        RawCase{R"({"a": true, "b": false, "c": null})", "b", "false"},
+        RawCase{R"({"a": true, "b": false, "c": null})", "c", "null"},
+        // Objects and arrays are their own text, inner spacing included.
+        RawCase{R"({"data": {"lvl": [1, 2], "s": "x"} , "key": "k"})", "data", R"({"lvl": [1, 2], "s": "x"})"},
+        RawCase{R"({"data": [1, {"c": "d"}], "key": "k"})", "data", R"([1, {"c": "d"}])"},
+        // A field after an object or array is still found.
+        RawCase{R"({"data": [1, {"c": "d"}], "key": "k"})", "key", R"("k")"},
+        RawCase{R"({"data": {}, "key": []})", "key", "[]"},
+        // The first of two fields with one name counts.
+        RawCase{R"({"a":"1","a":"2"})", "a", R"("1")"},
+        // Names are compared decoded.
+        RawCase{R"({"act\u0069on":"x"})", "action", R"("x")"},
+        RawCase{R"({"action":"x"})", "Action", nullptr},
+        RawCase{R"({})", "action", nullptr}));
+
+TEST(JsonMessage, ReadsAFieldOfANestedObject) {
+    auto oMessage = CJsonMessage::parseObject(
+        R"({"action":"game_init","params":{"orientation":"portrait","gamename":"g \"1\"","n":{"x":1}, "gamename":"dup"}})");
+    ASSERT_TRUE(oMessage);
+    EXPECT_EQ(oMessage->rawField("params", "orientation"), R"("portrait")");
+    EXPECT_EQ(oMessage->rawField("params", "gamename"), R"("g \"1\"")");
+    EXPECT_EQ(oMessage->rawField("params", "n"), R"({"x":1})");
+    EXPECT_FALSE(oMessage->rawField("params", "missing"));
+    EXPECT_FALSE(oMessage->rawField("absent", "orientation"));
+    EXPECT_EQ(oMessage->rawField("params"),
+              R"({"orientation":"portrait","gamename":"g \"1\"","n":{"x":1}, "gamename":"dup"})");
+
+    for (const char* szText : {R"({"params":"orientation"})", R"({"params":["orientation"]})", R"({"params":1})"}) {
+        auto oOther = CJsonMessage::parseObject(szText);
+        ASSERT_TRUE(oOther) << szText;
+        EXPECT_FALSE(oOther->rawField("params", "orientation")) << szText;
+    }
+}
+
+TEST(JsonMessage, AcceptsWhitespaceAroundTheObject) {
+    auto oMessage = CJsonMessage::parseObject(" \n\t{\"a\" : \"b\" }\r\n ");
+    ASSERT_TRUE(oMessage);
+    EXPECT_EQ(oMessage->rawField("a"), R"("b")");
+}
+
+TEST(JsonMessage, RejectsAnythingButExactlyOneValidObject) {
+    const std::string aTexts[] = {
+        "",
+        "   ",
+        "[1, 2]",
+        R"("text")",
+        "42",
+        "null",
+        R"({"a":1} x)",
+        R"({"a":1}{"b":2})",
+        R"({"a":1},)",
+        R"({"a": tru})",            // a broken value that the field reader would skip
+        R"({"action":"x", "b": [1,})",
+        R"({"a":1)",
+        R"({a:1})",
+        "{\"a\":\"\xff\xfe\"}",     // invalid UTF-8
+        "{\"a\":\"\xc3\"}",         // truncated UTF-8 sequence
+        std::string("{\"a\":\"x\0y\"}", 11),
+        "{\"a\":" + nested(5000) + "}",  // deeper than the parser goes
+    };
+    for (const auto& szText : aTexts) EXPECT_FALSE(CJsonMessage::parseObject(szText)) << szText.substr(0, 40);
+}
+
+TEST(JsonMessage, ReadsADeepButAllowedValue) {
+    const std::string szDeep = nested(500);
+    auto oMessage = CJsonMessage::parseObject("{\"a\":" + szDeep + ",\"b\":\"end\"}");
+    ASSERT_TRUE(oMessage);
+    EXPECT_EQ(oMessage->rawField("a"), szDeep);
+    EXPECT_EQ(oMessage->rawField("b"), R"("end")");
+}
+
+TEST(JsonMessage, KeepsLargeFieldsWhole) {
+    std::string szBig(2 * 1024 * 1024, 'x');
+    for (std::size_t i = 0; i < szBig.size(); i += 1000) szBig.replace(i, 2, "\\\"");
+    auto oMessage = CJsonMessage::parseObject("{\"data\":\"" + szBig + "\",\"key\":\"k\"}");
+    ASSERT_TRUE(oMessage);
+    EXPECT_EQ(oMessage->rawField("data"), "\"" + szBig + "\"");
+    EXPECT_EQ(oMessage->rawField("key"), R"("k")");
+}
+
+TEST(JsonValidation, ValidatesTheWholeText) {
+    struct {
+        std::string szText;
+        bool bValid;
+    } aCases[] = {
+        {R"({"a": tru})", false},
+        {R"({"a": true})", true},
+        {R"({"a": [1, 2, {"b": nul}]})", false},
+        {R"([1,2])", true},
+        {R"("x")", true},
+        {"12.5", true},
+        {"", false},
+        {"1 2", false},
+        {R"({"a":1} trailing)", false},
+        {"\"\xff\"", false},
+        {nested(5000), false},
+        {nested(1000), true},
+    };
+    for (const auto& oCase : aCases) EXPECT_EQ(isValidJson(oCase.szText), oCase.bValid) << oCase.szText.substr(0, 40);
+}
+
+TEST(JsonValue, BuildsATreeWithTypedReads) {
+    auto oValue = CJsonValue::parse(
+        R"({ "name" : "Panel", "position": [1, -2.5, 0], "active": false, "none": null,
+             "text": "say \"hi\"\n", "big": 12345678901234, "name": "second" })");
+    ASSERT_TRUE(oValue);
+    ASSERT_TRUE(oValue->isObject());
+    EXPECT_EQ(oValue->members().size(), 7u);
+
+    ASSERT_NE(oValue->get("name"), nullptr);
+    EXPECT_EQ(oValue->get("name")->asString(), "Panel");  // first of two counts
+    EXPECT_EQ(oValue->get("text")->asString(), "say \"hi\"\n");
+    EXPECT_EQ(oValue->get("big")->asNumber(), 12345678901234.0);
+    EXPECT_FALSE(oValue->get("active")->asBool(true));
+    EXPECT_TRUE(oValue->get("none")->isNull());
+    EXPECT_EQ(oValue->get("missing"), nullptr);
+
+    const CJsonValue* pPosition = oValue->get("position");
+    ASSERT_NE(pPosition, nullptr);
+    ASSERT_TRUE(pPosition->isArray());
+    ASSERT_EQ(pPosition->size(), 3u);
+    EXPECT_EQ(pPosition->at(1).asNumber(), -2.5);
+    EXPECT_EQ(pPosition->get("x"), nullptr);  // not an object
+
+    // Reads of another type give the fallback.
+    EXPECT_EQ(oValue->get("name")->asNumber(7.0), 7.0);
+    EXPECT_EQ(pPosition->asString("d"), "d");
+    EXPECT_TRUE(oValue->get("position")->at(0).asBool(true));
+}
+
+TEST(JsonValue, PrintsCompactText) {
+    auto oValue = CJsonValue::parse(
+        "{ \"a\" : [ 1 , 2.5 , \"x\\\"\\n\\u0001\\u00e9\" ], \"b\" : null, \"c\" : { \"d\" : true } , \"e\": -7 }");
+    ASSERT_TRUE(oValue);
+    EXPECT_EQ(oValue->printed(), "{\"a\":[1,2.5,\"x\\\"\\n\\u0001\xc3\xa9\"],\"b\":null,\"c\":{\"d\":true},\"e\":-7}");
+    EXPECT_EQ(oValue->get("c")->printed(), R"({"d":true})");
+    // Printing and parsing again gives the same text.
+    auto oAgain = CJsonValue::parse(oValue->printed());
+    ASSERT_TRUE(oAgain);
+    EXPECT_EQ(oAgain->printed(), oValue->printed());
+}
+
+TEST(JsonValue, RejectsBrokenText) {
+    for (const std::string& szText :
+         {std::string(R"({"a": tru})"), std::string("[1,"), std::string(""), std::string("\"\xff\""), nested(5000)})
+        EXPECT_FALSE(CJsonValue::parse(szText)) << szText.substr(0, 40);
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+#include "platform/kvstore/SqliteKeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CRecordingLog : public IDebugLog {
+public:
+    void log(const std::string& szLine) override { aLines.push_back(szLine); }
+    std::vector<std::string> aLines;
+};
+
+std::string readFile(const fs::path& oPath) {
+    std::ifstream oIn(oPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(oIn), {});
+}
+
+void writeFile(const fs::path& oPath, const std::string& szData) {
+    std::ofstream oOut(oPath, std::ios::binary | std::ios::trunc);
+    oOut << szData;
+}
+
+// The files beside the store that were moved aside.
+std::vector<fs::path> asideFiles(const fs::path& oDir) {
+    std::vector<fs::path> aFiles;
+    for (const auto& oEntry : fs::directory_iterator(oDir)) {
+        const std::string szName = oEntry.path().filename().string();
+        if (szName.find(".corrupt-") != std::string::npos && szName.find("-wal") == std::string::npos &&
+            szName.find("-shm") == std::string::npos)
+            aFiles.push_back(oEntry.path());
+    }
+    return aFiles;
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string szTemplate = (fs::temp_directory_path() / "zuna-kvstore-XXXXXX").string();
+        ASSERT_NE(mkdtemp(szTemplate.data()), nullptr);
+        _oDir = szTemplate;
+        _szPath = (_oDir / "player.db").string();
+        CPlatform::Services oServices;
+        oServices.pLog = &_oLog;
+        CPlatform::install(oServices);
+    }
+    void TearDown() override {
+        CPlatform::uninstall();
+        std::error_code ec;
+        fs::remove_all(_oDir, ec);
+    }
+
+    fs::path _oDir;
+    std::string _szPath;
+    CRecordingLog _oLog;
+};
+
+TEST_F(KeyValueStoreTest, SetsGetsAndRemovesTexts) {
+    auto pStore = CSqliteKeyValueStore::open(_szPath);
+    ASSERT_TRUE(pStore);
+    EXPECT_FALSE(pStore->has("preferred"));
+    EXPECT_FALSE(pStore->get("preferred"));
+
+    const std::string szQuoted = R"({"preferred":["a \"b\"", "c'; DROP TABLE entries; --"]})";
+    const std::string szWithNul("a\0b", 3);
+    EXPECT_TRUE(pStore->set("preferred", szQuoted));
+    EXPECT_TRUE(pStore->set("key'\"; --", szWithNul));
+    EXPECT_TRUE(pStore->set("empty", ""));
+
+    EXPECT_TRUE(pStore->has("preferred"));
+    EXPECT_EQ(pStore->get("preferred"), szQuoted);
+    EXPECT_EQ(pStore->get("key'\"; --"), szWithNul);
+    EXPECT_EQ(pStore->get("empty"), "");
+    EXPECT_TRUE(pStore->has("empty"));
+    EXPECT_FALSE(pStore->has("Preferred"));  // keys compare exactly
+
+    EXPECT_TRUE(pStore->set("preferred", "second"));
+    EXPECT_EQ(pStore->get("preferred"), "second");
+
+    EXPECT_TRUE(pStore->remove("preferred"));
+    EXPECT_FALSE(pStore->has("preferred"));
+    EXPECT_FALSE(pStore->get("preferred"));
+    EXPECT_TRUE(pStore->remove("preferred"));  // already absent
+    EXPECT_EQ(pStore->get("key'\"; --"), szWithNul);
+    EXPECT_TRUE(_oLog.aLines.empty());
+}
+
+TEST_F(KeyValueStoreTest, KeepsDataAcrossAReopenInWalMode) {
+    {
+        auto pStore = CSqliteKeyValueStore::open(_szPath);
+        ASSERT_TRUE(pStore);
+        ASSERT_TRUE(pStore->set("recentlyplayed", R"({"recentlyplayed":["g1","g2"]})"));
+        ASSERT_TRUE(pStore->set("gone", "x"));
+        ASSERT_TRUE(pStore->remove("gone"));
+    }
+    auto pStore = CSqliteKeyValueStore::open(_szPath);
+    ASSERT_TRUE(pStore);
+    EXPECT_EQ(pStore->get("recentlyplayed"), R"({"recentlyplayed":["g1","g2"]})");
+    EXPECT_FALSE(pStore->has("gone"));
+
+    sqlite3* pDb = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(_szPath.c_str(), &pDb, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* pStmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(pDb, "PRAGMA journal_mode", -1, &pStmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(pStmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(pStmt, 0)), "wal");
+    sqlite3_finalize(pStmt);
+    sqlite3_close(pDb);
+}
+
+TEST_F(KeyValueStoreTest, AnAcknowledgedSetSurvivesAProcessThatDiesAtOnce) {
+    const pid_t iChild = fork();
+    ASSERT_GE(iChild, 0);
+    if (iChild == 0) {
+        // No destructors, no close: the process just ends after the set returns.
+        auto pStore = CSqliteKeyValueStore::open(_szPath);
+        const bool bOk = pStore && pStore->set("save", "{\"level\":3}");
+        pStore.release();
+        _exit(bOk ? 0 : 1);
+    }
+    int iStatus = 0;
+    ASSERT_EQ(waitpid(iChild, &iStatus, 0), iChild);
+    ASSERT_TRUE(WIFEXITED(iStatus));
+    ASSERT_EQ(WEXITSTATUS(iStatus), 0);
+
+    auto pStore = CSqliteKeyValueStore::open(_szPath);
+    ASSERT_TRUE(pStore);
+    EXPECT_EQ(pStore->get("save"), "{\"level\":3}");
+}
+
+TEST_F(KeyValueStoreTest, RoundTripsATenMegabyteValue) {
+    std::string szValue(10 * 1024 * 1024, ' ');
+    unsigned iSeed = 12345;
+    for (auto& c : szValue) {
+        iSeed = iSeed * 1103515245u + 12345u;
+        c = static_cast<char>(1 + (iSeed >> 16) % 255);  // every byte but NUL
+    }
+    szValue[5] = '\0';
+    szValue[szValue.size() - 1] = '"';
+    {
+        auto pStore = CSqliteKeyValueStore::open(_szPath);
+        ASSERT_TRUE(pStore);
+        ASSERT_TRUE(pStore->set("big", szValue));
+        auto szRead = pStore->get("big");
+        ASSERT_TRUE(szRead);
+        EXPECT_TRUE(*szRead == szValue);
+    }
+    auto pStore = CSqliteKeyValueStore::open(_szPath);
+    ASSERT_TRUE(pStore);
+    auto szRead = pStore->get("big");
+    ASSERT_TRUE(szRead);
+    EXPECT_EQ(szRead->size(), szValue.size());
+    EXPECT_TRUE(*szRead == szValue);
+}
+
+TEST_F(KeyValueStoreTest, WorksInMemory) {
+    auto pStore = CSqliteKeyValueStore::open(":memory:");
+    ASSERT_TRUE(pStore);
+    EXPECT_TRUE(pStore->set("a", "1"));
+    EXPECT_EQ(pStore->get("a"), "1");
+    EXPECT_TRUE(_oLog.aLines.empty());
+}
+
+TEST_F(KeyValueStoreTest, ReportsAStoreThatCannotBeOpened) {
+    auto pStore = CSqliteKeyValueStore::open((_oDir / "no-such-folder" / "player.db").string());
+    EXPECT_FALSE(pStore);
+    ASSERT_EQ(_oLog.aLines.size(), 1u);
+    EXPECT_NE(_oLog.aLines[0].find("no-such-folder"), std::string::npos);
+}
+
+// A real database of many pages, to be damaged by the cases below.
+void buildDatabase(const std::string& szPath) {
+    auto pStore = CSqliteKeyValueStore::open(szPath);
+    ASSERT_TRUE(pStore);
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(pStore->set("key" + std::to_string(i), std::string(500, 'v')));
+}
+
+struct DamageCase {
+    const char* szName;
+    void (*fnDamage)(const std::string& szPath);
+};
+
+class DamagedStoreTest : public KeyValueStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStoreTest, MovesTheFileAsideAndStartsFresh) {
+    GetParam().fnDamage(_szPath);
+    const std::string szDamaged = readFile(_szPath);
+    _oLog.aLines.clear();
+
+    auto pStore = CSqliteKeyValueStore::open(_szPath);
+    ASSERT_TRUE(pStore);
+    EXPECT_FALSE(pStore->has("key1"));
+    EXPECT_TRUE(pStore->set("after", "fresh"));
+    EXPECT_EQ(pStore->get("after"), "fresh");
+
+    auto aAside = asideFiles(_oDir);
+    ASSERT_EQ(aAside.size(), 1u);
+    EXPECT_EQ(readFile(aAside[0]), szDamaged);  // kept byte for byte
+    ASSERT_EQ(_oLog.aLines.size(), 1u);
+    EXPECT_NE(_oLog.aLines[0].find(_szPath), std::string::npos) << _oLog.aLines[0];
+    EXPECT_NE(_oLog.aLines[0].find(aAside[0].string()), std::string::npos) << _oLog.aLines[0];
+
+    pStore.reset();
+    auto pAgain = CSqliteKeyValueStore::open(_szPath);
+    ASSERT_TRUE(pAgain);
+    EXPECT_EQ(pAgain->get("after"), "fresh");
+    EXPECT_EQ(asideFiles(_oDir).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedStoreTest,
+    ::testing::Values(
+        DamageCase{"Garbage",
+                   [](const std::string& szPath) {
+                       std::string szGarbage;
+                       for (int i = 0; i < 300; ++i) szGarbage += "not a database, just text " + std::to_string(i);
+                       writeFile(szPath, szGarbage);
+                   }},
+        DamageCase{"TruncatedHeader",
+                   [](const std::string& szPath) {
+                       buildDatabase(szPath);
+                       fs::resize_file(szPath, 50);
+                   }},
+        DamageCase{"TruncatedPages",
+                   [](const std::string& szPath) {
+                       buildDatabase(szPath);
+                       fs::resize_file(szPath, fs::file_size(szPath) / 2);
+                   }}),
+    [](const auto& oInfo) { return std::string(oInfo.param.szName); });
+
+TEST_F(KeyValueStoreTest, NeverOverwritesAFileMovedAsideEarlier) {
+    writeFile(_szPath, std::string(5000, 'a'));
+    writeFile(_szPath + "-wal", "old journal");
+    ASSERT_TRUE(CSqliteKeyValueStore::open(_szPath));
+    writeFile(_szPath, std::string(5000, 'b'));
+    ASSERT_TRUE(CSqliteKeyValueStore::open(_szPath));
+
+    auto aAside = asideFiles(_oDir);
+    ASSERT_EQ(aAside.size(), 2u);
+    std::vector<std::string> aContents{readFile(aAside[0]), readFile(aAside[1])};
+    std::sort(aContents.begin(), aContents.end());
+    EXPECT_EQ(aContents[0], std::string(5000, 'a'));
+    EXPECT_EQ(aContents[1], std::string(5000, 'b'));
+
+    // The old journal went with its file rather than into the fresh store.
+    bool bJournalKept = false;
+    for (const auto& oFile : aAside)
+        if (fs::exists(oFile.string() + "-wal")) bJournalKept = readFile(oFile.string() + "-wal") == "old journal";
+    EXPECT_TRUE(bJournalKept);
+    EXPECT_EQ(_oLog.aLines.size(), 2u);
+}
+
+}  // namespace
