@@ -38,6 +38,7 @@ public:
         return (p && !p->isDestroyed()) ? p : nullptr;
     }
     T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }  // only on a handle known to be present
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     void reset() { _w.reset(); }
@@ -48,14 +49,22 @@ private:
 
 // Base of every component. Lifecycle, in order:
 //   awake()      when the component is created (added or instantiated)
-//   onEnable()   the first time it is active in the hierarchy
-//   start()      before its first update()
+//   onEnable()   the first time it is active in the hierarchy: right after
+//                awake() when its object is active then, otherwise as soon as
+//                setActive()/setParent() makes it active (once only)
+//   start()      before its first update(), in step 3 of the next tick: a
+//                component added during a tick starts in the following one
 //   update()     every frame while active in the hierarchy
 //   onMouseOver() every frame while the pointer is over this object's
-//                 frontmost hit area; onMouseExit() when it leaves it
+//                 frontmost hit area; onMouseExit() when it leaves it (not when
+//                 the hit area is switched off, its object deactivated or
+//                 destroyed: a widget that is off hears nothing)
 //   onGUI()      during the immediate-mode drawing pass, while active
 //   onApplicationFocus(bool) when the app gains or loses focus
-//   onDestroy()  when its object is destroyed at the end of the frame
+//   onDestroy()  when its object is destroyed at the end of the frame (the
+//                object and its children still read as present inside it)
+// A template builder sets an object's active flag before attaching its
+// components, so that an inactive object's components are not enabled early.
 class CComponent : public std::enable_shared_from_this<CComponent> {
 public:
     virtual ~CComponent() = default;
@@ -97,8 +106,11 @@ class CGameObject : public std::enable_shared_from_this<CGameObject> {
 public:
     // --- Creation and destruction -----------------------------------------
     // Creates an active object; a null parent makes it a root of the scene.
+    // A destroyed parent gives a null handle and a log line.
     static Ref<CGameObject> create(const std::string& szName, CGameObject* pParent = nullptr);
     // Marks this object and its subtree for destruction at the end of the frame.
+    // Until then it reads as present (isPendingDestroy() true); a second call
+    // is harmless. Children created under it meanwhile go with it.
     void destroy();
     // Static form that accepts an absent object.
     static void destroy(const Ref<CGameObject>& oObject);
@@ -118,13 +130,17 @@ public:
     CGameObject* findChild(std::string_view szName) const;
     // Nested child by path of names joined by "/" ("general_panel/Header/Exit").
     CGameObject* findPath(std::string_view szPath) const;
-    // First active object in the scene with exactly this name (tree order), or null.
+    // First active object in the scene with exactly this name (tree order:
+    // depth first, roots in creation order), or null. An object marked with
+    // destroy() is still found until the end of the frame.
     static CGameObject* find(std::string_view szName);
 
     // --- Active flag --------------------------------------------------------
     bool activeSelf() const { return _bActive; }
     bool activeInHierarchy() const;
-    void setActive(bool bActive) { _bActive = bActive; }
+    // Turning an object on enables (onEnable) the components of its subtree
+    // that become active in the hierarchy for the first time.
+    void setActive(bool bActive);
 
     // --- Transform (local to the parent; the world is scene units, y up) ---
     Vec3 localPosition() const { return _vLocalPosition; }
@@ -159,7 +175,9 @@ public:
         return nullptr;
     }
     const std::vector<std::shared_ptr<CComponent>>& components() const { return _aComponents; }
-    // Adds an already constructed component (template instantiation); runs awake().
+    // Adds an already constructed component (template instantiation): props
+    // (when given) go to loadProps(), then awake() runs. Null or already
+    // attached components are refused with a log line.
     void attachComponent(std::shared_ptr<CComponent> pComponent, const class CJsonValue* pProps = nullptr);
 
     ~CGameObject();
@@ -167,6 +185,9 @@ public:
 private:
     friend class CScene;
     CGameObject() = default;
+    // onEnable of the components in the active part of this subtree that
+    // were never enabled.
+    void _enableFirstTime();
 
     std::string _szName;
     bool _bActive = true;

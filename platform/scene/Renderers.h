@@ -24,9 +24,12 @@ public:
     void setMaterial(std::shared_ptr<const CMaterial> pMaterial) { _pMaterial = std::move(pMaterial); }
     bool visible() const { return _bVisible; }
     void setVisible(bool b) { _bVisible = b; }
-    // Drawn bounds in world units (centre, size), from the sprite and the world scale.
+    // Drawn bounds in world units (lower-left corner and size), centred on the
+    // object: the sprite's pixel size / 100 times the world scale. Empty
+    // without a sprite or an object.
     Rect worldBounds() const;
-    // Draw order offset among siblings (larger: later, in front).
+    // Draw order at equal world z (larger: later, in front); ties keep tree
+    // order. Drawing only: hit areas use z and tree order.
     int sortingOrder() const { return _iSortingOrder; }
     void setSortingOrder(int i) { _iSortingOrder = i; }
 
@@ -59,6 +62,8 @@ public:
     // Box the text is laid out in, in local units, centred on the object.
     Vec2 boxSize() const { return _vBox; }
     void setBoxSize(Vec2 v) { _vBox = v; }
+    // The box in world units (lower-left corner and size).
+    Rect worldBounds() const;
 
     ETextEffect effect() const { return _eEffect; }
     void setEffect(ETextEffect e) { _eEffect = e; }
@@ -90,6 +95,7 @@ public:
     void setSize(Vec2 v) { _vSize = v; }
     bool enabled() const { return _bEnabled; }
     void setEnabled(bool b) { _bEnabled = b; }
+    // World units, lower-left corner and size.
     Rect worldBounds() const;
 
 

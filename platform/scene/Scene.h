@@ -4,12 +4,17 @@
 // calls CScene::tick(dt) once per frame with the real frame duration. One tick:
 //   1. run the calls posted to the main thread since the last tick
 //   2. advance time (scaled by the global time scale)
-//   3. onEnable/start of components that are new or newly active
-//   4. update() of every active component, in tree order
+//   3. start() of components that are new or newly active (attached before
+//      this tick), with their onEnable() first if it has not run yet
+//   4. update() of every active, started component, in tree order
 //   5. hover tick / leave notification of hit areas under the pointer
 //   6. tweens advance on scaled time
 //   7. the immediate-mode drawing pass (onGUI)
-//   8. end of frame: destroy what was marked, clear this frame's input edges
+//   8. end of frame: destroy what was marked (onDestroy, then every Ref to
+//      the subtree reads as absent), clear this frame's input edges, build
+//      the draw list (CRenderer::lastFrame)
+// Tree order: depth first, an object before its children, roots in creation
+// order.
 // Main thread only, except CMainThread::post, which any thread may call.
 #pragma once
 
@@ -21,7 +26,10 @@
 #include <string>
 #include <vector>
 
-// Counts of loaded things, for the diagnostic overlay.
+// Counts of loaded things, for the diagnostic overlay. Objects and components
+// are those alive now, active or not; meshes are the sprite renderers and
+// text elements in the tree (each draws one quad batch); textures, audio
+// clips and materials come from the resource store. iAll is the sum.
 struct CLoadedCounts {
     int iAll = 0;
     int iTextures = 0;
@@ -36,7 +44,9 @@ class CScene {
 public:
     // Runs one frame of fDeltaSeconds real time.
     static void tick(float fDeltaSeconds);
-    // Destroys every object and clears time, input and queued calls (tests).
+    // Destroys every object (onDestroy runs), clears tweens, time, time scale,
+    // frame count, input, camera, draw list and queued calls (tests). Also
+    // registered with CStaticResets.
     static void reset();
 
     static const std::vector<std::shared_ptr<CGameObject>>& roots();
@@ -51,6 +61,15 @@ private:
     friend class CGameObject;
     static void addRoot(std::shared_ptr<CGameObject> pObject);
     static std::shared_ptr<CGameObject> detachRoot(CGameObject* pObject);
+
+    // Steps of one tick.
+    static void _runStarts();
+    static void _runUpdates();
+    static void _runHover();
+    static void _sendPointer(CGameObject* pObject, bool bOver);
+    static void _runGui();
+    static void _destroyPending();
+    static void _destroyNow(const std::shared_ptr<CGameObject>& pRoot);
 };
 
 // Frame time. deltaTime is scaled by timeScale; timeScale 0 freezes every
@@ -60,13 +79,18 @@ public:
     static float deltaTime();          // scaled seconds of this frame
     static float unscaledDeltaTime();  // real seconds of this frame
     static float time();               // scaled seconds since start
+    static float unscaledTime();       // real seconds since start
     static float timeScale();
-    static void setTimeScale(float fScale);
-    static std::int64_t frameCount();
+    static void setTimeScale(float fScale);  // negative: 0, with a log line
+    static std::int64_t frameCount();        // ticks run so far
 };
 
 // Pointer and keys, fed by the backend between ticks, read by components.
-// Positions are device pixels, origin at the top-left of the screen.
+// Positions are device pixels, origin at the top-left of the screen. The edges
+// (went down, went up, back key) hold for the next tick and are cleared at its
+// end: a press and a release fed before the same tick both read true in it.
+// The pointer keeps its last position after a release (touch screens), so
+// hover follows it until it moves or leaves.
 class CInput {
 public:
     // Queries of this frame (global, not tied to any widget).
@@ -82,10 +106,13 @@ public:
     static void injectPointerMove(float x, float y);
     static void injectPointerUp();
     static void injectBackKey();
+    // The pointer left the screen (a mouse leaving the window): nothing is hovered.
+    static void injectPointerLeave();
 };
 
 // Orthographic camera centred on the scene origin. The layout sets only its
-// half-height; the width follows the screen's aspect.
+// half-height; the width follows the screen's aspect. Defaults (and after
+// CScene::reset): half-height 9.6 on a 1080 x 1920 screen, 100 pixels per unit.
 class CCamera {
 public:
     static float orthographicSize();

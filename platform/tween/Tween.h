@@ -1,8 +1,15 @@
 // Move, scale, fade and value tweens on scaled frame time.
 //
 // Defaults: 1 s, no delay, ease-out exponential, world coordinates. A tween
-// ends silently with its target object; time scale 0 stops it. Tweens advance
-// once per frame after the components' update(). Main thread only.
+// ends silently (no completion call) with its target object; time scale 0
+// stops it. Tweens advance once per frame after the components' update(), in
+// the order they were started. A move or scale tween captures its start
+// value when its delay is over, so delayed tweens chain; two tweens of the
+// same kind on one object both run (the later started writes last). The end
+// value is applied exactly on the last step, then the completion call runs;
+// it may start tweens (they advance from the next frame) or destroy objects.
+// A tween on an absent target is not started (log line, empty handle).
+// Main thread only.
 //
 //   CTween::move(oButton, vTarget, 0.65f).setLocal().setEase(EEase::OutQuad);
 //   CTween::scale(oObj, {1.1f, 1.1f, 1}, 0.2f).setDelay(0.2f);
@@ -29,10 +36,13 @@ public:
     CTweenHandle& setDelay(float fSeconds);
     CTweenHandle& setEase(EEase eEase);
     CTweenHandle& setLocal();          // local coordinates (move only)
-    CTweenHandle& setOnUpdate(std::function<void(float)> fnValue);  // value after each step
+    // After each step: the value (value tween), the alpha (fade), or the eased
+    // progress 0..1 (move, scale).
+    CTweenHandle& setOnUpdate(std::function<void(float)> fnValue);
     CTweenHandle& setOnComplete(std::function<void()> fnDone);
     // Stops it where it is; no completion call.
     void cancel();
+    // Started and not yet finished, cancelled or ended with its target.
     bool isRunning() const;
     std::uint64_t id() const { return _iId; }
 
@@ -51,7 +61,7 @@ public:
     // A bare value from fFrom to fTo, reported through setOnUpdate.
     static CTweenHandle value(const Ref<CGameObject>& oTarget, float fFrom, float fTo, float fDuration = 1.0f);
 
-    // Cancels every tween of the object.
+    // Cancels every tween of the object (not those of its children).
     static void cancelAll(const CGameObject* pTarget);
     static int runningCount();
     // Advances every tween by fDeltaSeconds of scaled time (called by the scene).

@@ -1,0 +1,250 @@
+#include "platform/tween/Tween.h"
+
+#include "platform/Platform.h"
+#include "platform/scene/Renderers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class EKind { Move, Scale, Fade, Value };
+
+struct CTweenState {
+    std::uint64_t iId = 0;
+    EKind eKind = EKind::Value;
+    std::weak_ptr<CGameObject> wTarget;
+    const CGameObject* pTarget = nullptr;  // identity only, for cancelAll
+    Vec3 vFrom{};
+    Vec3 vTo{};
+    float fFrom = 0.0f;
+    float fTo = 0.0f;
+    float fDuration = 1.0f;
+    float fDelay = 0.0f;
+    float fElapsed = 0.0f;
+    EEase eEase = EEase::OutExpo;
+    bool bLocal = false;
+    bool bStarted = false;
+    bool bDone = false;
+    std::function<void(float)> fnUpdate;
+    std::function<void()> fnComplete;
+};
+
+struct CTweens {
+    std::vector<CTweenState> aTweens;
+    std::uint64_t iNextId = 1;  // never reused, so an old handle never finds a new tween
+};
+
+CTweens& tweens() {
+    static CTweens* s_pTweens = new CTweens();  // never freed: see the scene state
+    return *s_pTweens;
+}
+
+CTweenState* findTween(std::uint64_t iId) {
+    if (iId == 0) return nullptr;
+    auto& a = tweens().aTweens;
+    // Handles are mostly used right after creation: search from the newest.
+    for (auto it = a.rbegin(); it != a.rend(); ++it)
+        if (it->iId == iId) return it->bDone ? nullptr : &*it;
+    return nullptr;
+}
+
+bool targetAlive(const CTweenState& t) {
+    auto p = t.wTarget.lock();
+    return p && !p->isDestroyed();
+}
+
+CTweenHandle addTween(const char* szKind, const Ref<CGameObject>& oTarget, EKind eKind, float fDuration) {
+    auto pTarget = oTarget.lock();
+    if (!pTarget) {
+        CDebug::log(std::string("CTween::") + szKind + ": target is absent; no tween started");
+        return CTweenHandle();
+    }
+    CTweenState t;
+    t.iId = tweens().iNextId++;
+    t.eKind = eKind;
+    t.wTarget = pTarget;
+    t.pTarget = pTarget.get();
+    t.fDuration = std::isfinite(fDuration) ? std::max(0.0f, fDuration) : 0.0f;
+    tweens().aTweens.push_back(std::move(t));
+    return CTweenHandle(tweens().aTweens.back().iId);
+}
+
+Vec3 lerp(Vec3 a, Vec3 b, float f) { return a + (b - a) * f; }
+
+void setAlpha(CGameObject& oObject, float fAlpha) {
+    for (const auto& pComponent : oObject.components()) {
+        if (auto* pSprite = dynamic_cast<CSpriteRenderer*>(pComponent.get())) {
+            Color c = pSprite->color();
+            c.a = fAlpha;
+            pSprite->setColor(c);
+        } else if (auto* pText = dynamic_cast<CText*>(pComponent.get())) {
+            Color c = pText->color();
+            c.a = fAlpha;
+            pText->setColor(c);
+        }
+    }
+    for (const auto& pChild : oObject.children()) setAlpha(*pChild, fAlpha);
+}
+
+// Captures the start value when the delay is over, so that delayed tweens in
+// a sequence start from where the previous one ended.
+void begin(CTweenState& t, CGameObject& oTarget) {
+    t.bStarted = true;
+    if (t.eKind == EKind::Move)
+        t.vFrom = t.bLocal ? oTarget.localPosition() : oTarget.worldPosition();
+    else if (t.eKind == EKind::Scale)
+        t.vFrom = oTarget.localScale();
+}
+
+// Applies eased progress fEase (exactly the end value when bEnd); returns the
+// value reported to the update call.
+float apply(const CTweenState& t, CGameObject& oTarget, float fEase, bool bEnd) {
+    switch (t.eKind) {
+        case EKind::Move: {
+            const Vec3 v = bEnd ? t.vTo : lerp(t.vFrom, t.vTo, fEase);
+            if (t.bLocal)
+                oTarget.setLocalPosition(v);
+            else
+                oTarget.setWorldPosition(v);
+            return fEase;
+        }
+        case EKind::Scale:
+            oTarget.setLocalScale(bEnd ? t.vTo : lerp(t.vFrom, t.vTo, fEase));
+            return fEase;
+        case EKind::Fade: {
+            const float f = bEnd ? t.fTo : t.fFrom + (t.fTo - t.fFrom) * fEase;
+            setAlpha(oTarget, f);
+            return f;
+        }
+        case EKind::Value:
+            return bEnd ? t.fTo : t.fFrom + (t.fTo - t.fFrom) * fEase;
+    }
+    return fEase;
+}
+
+}  // namespace
+
+// --- Handle -----------------------------------------------------------------------------
+
+CTweenHandle& CTweenHandle::setDelay(float fSeconds) {
+    if (auto* t = findTween(_iId)) t->fDelay = std::isfinite(fSeconds) ? std::max(0.0f, fSeconds) : 0.0f;
+    return *this;
+}
+
+CTweenHandle& CTweenHandle::setEase(EEase eEase) {
+    if (auto* t = findTween(_iId)) t->eEase = eEase;
+    return *this;
+}
+
+CTweenHandle& CTweenHandle::setLocal() {
+    if (auto* t = findTween(_iId)) t->bLocal = true;
+    return *this;
+}
+
+CTweenHandle& CTweenHandle::setOnUpdate(std::function<void(float)> fnValue) {
+    if (auto* t = findTween(_iId)) t->fnUpdate = std::move(fnValue);
+    return *this;
+}
+
+CTweenHandle& CTweenHandle::setOnComplete(std::function<void()> fnDone) {
+    if (auto* t = findTween(_iId)) t->fnComplete = std::move(fnDone);
+    return *this;
+}
+
+void CTweenHandle::cancel() {
+    if (auto* t = findTween(_iId)) t->bDone = true;
+}
+
+bool CTweenHandle::isRunning() const {
+    const auto* t = findTween(_iId);
+    return t && targetAlive(*t);
+}
+
+// --- Tweens -----------------------------------------------------------------------------
+
+CTweenHandle CTween::move(const Ref<CGameObject>& oTarget, Vec3 vTarget, float fDuration) {
+    CTweenHandle h = addTween("move", oTarget, EKind::Move, fDuration);
+    if (auto* t = findTween(h.id())) t->vTo = vTarget;
+    return h;
+}
+
+CTweenHandle CTween::scale(const Ref<CGameObject>& oTarget, Vec3 vTarget, float fDuration) {
+    CTweenHandle h = addTween("scale", oTarget, EKind::Scale, fDuration);
+    if (auto* t = findTween(h.id())) t->vTo = vTarget;
+    return h;
+}
+
+CTweenHandle CTween::fade(const Ref<CGameObject>& oTarget, float fFrom, float fTo, float fDuration) {
+    CTweenHandle h = addTween("fade", oTarget, EKind::Fade, fDuration);
+    if (auto* t = findTween(h.id())) {
+        t->fFrom = fFrom;
+        t->fTo = fTo;
+    }
+    return h;
+}
+
+CTweenHandle CTween::value(const Ref<CGameObject>& oTarget, float fFrom, float fTo, float fDuration) {
+    CTweenHandle h = addTween("value", oTarget, EKind::Value, fDuration);
+    if (auto* t = findTween(h.id())) {
+        t->fFrom = fFrom;
+        t->fTo = fTo;
+    }
+    return h;
+}
+
+void CTween::cancelAll(const CGameObject* pTarget) {
+    if (!pTarget) return;
+    for (auto& t : tweens().aTweens)
+        if (t.pTarget == pTarget) t.bDone = true;
+}
+
+int CTween::runningCount() {
+    int iCount = 0;
+    for (const auto& t : tweens().aTweens)
+        if (!t.bDone && targetAlive(t)) ++iCount;
+    return iCount;
+}
+
+void CTween::advance(float fDeltaSeconds) {
+    auto& a = tweens().aTweens;
+    const bool bMoves = std::isfinite(fDeltaSeconds) && fDeltaSeconds > 0.0f;
+    // Tweens started by a callback of this pass wait for the next one. Indexes,
+    // not references: a callback may add tweens (the vector grows) or reset all.
+    const std::size_t iCount = a.size();
+    for (std::size_t i = 0; i < iCount && i < a.size(); ++i) {
+        if (a[i].bDone) continue;
+        auto pTarget = a[i].wTarget.lock();
+        if (!pTarget || pTarget->isDestroyed()) {
+            a[i].bDone = true;  // ends with its target, silently
+            continue;
+        }
+        if (!bMoves) continue;
+        a[i].fElapsed += fDeltaSeconds;
+        if (a[i].fElapsed < a[i].fDelay) continue;
+        if (!a[i].bStarted) begin(a[i], *pTarget);
+
+        const float fRun = a[i].fElapsed - a[i].fDelay;
+        const bool bEnd = a[i].fDuration <= 0.0f || fRun >= a[i].fDuration;
+        const float fEase = bEnd ? 1.0f : evaluateEase(a[i].eEase, fRun / a[i].fDuration);
+        const float fValue = apply(a[i], *pTarget, fEase, bEnd);
+        const std::uint64_t iId = a[i].iId;
+        if (bEnd) a[i].bDone = true;
+
+        if (a[i].fnUpdate) {
+            // Moved out for the call (no copy each frame) and put back after it.
+            auto fn = std::move(a[i].fnUpdate);
+            fn(fValue);
+            if (i < a.size() && a[i].iId == iId && !a[i].fnUpdate) a[i].fnUpdate = std::move(fn);
+        }
+        if (bEnd && i < a.size() && a[i].iId == iId && a[i].fnComplete) {
+            auto fn = std::move(a[i].fnComplete);
+            fn();
+        }
+    }
+    a.erase(std::remove_if(a.begin(), a.end(), [](const CTweenState& t) { return t.bDone; }), a.end());
+}
+
+void CTween::reset() { tweens().aTweens.clear(); }
