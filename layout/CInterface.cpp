@@ -1,0 +1,350 @@
+#include "layout/CInterface.h"
+
+#include "layout/layout_links.h"
+#include "layout/screen_manager.h"
+#include "platform/Statics.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Renderers.h"
+#include "platform/tween/Tween.h"
+#include "widgets/CGfxButton.h"
+
+#include <string>
+
+ZUNA_REGISTER_COMPONENT(CInterface);
+
+Ref<CInterface> CInterface::s_oInterface;
+
+ZUNA_RESET_STATICS([] { CInterface::s_oInterface = nullptr; });
+
+namespace {
+constexpr float Z = -0.01f;
+
+std::string vecText(Vec3 v) {
+    char aBuf[96];
+    std::snprintf(aBuf, sizeof aBuf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
+    return aBuf;
+}
+
+void slide(CGameObject* pObject, Vec3 vTarget, float fDuration = CInterface::TWEEN_TIME, float fDelay = 0.0f) {
+    if (!pObject) return;
+    auto oTween = CTween::move(pObject->ref(), vTarget, fDuration).setLocal().setEase(EEase::OutQuad);
+    if (fDelay > 0.0f) oTween.setDelay(fDelay);
+}
+
+void place(CGameObject* pObject, Vec3 v) {
+    if (pObject) pObject->setLocalPosition(v);
+}
+
+void setVisible(CGameObject* pObject, bool bVisible) {
+    if (!pObject) return;
+    if (auto* pRenderer = pObject->getComponent<CSpriteRenderer>()) pRenderer->setVisible(bVisible);
+}
+
+CGfxButton* buttonOf(CGameObject* pObject) {
+    return pObject ? pObject->getComponent<CGfxButton>() : nullptr;
+}
+
+CText* textAt(CGameObject* pObject, const char* szPath) {
+    CGameObject* pChild = pObject ? pObject->findPath(szPath) : nullptr;
+    return pChild ? pChild->getComponent<CText>() : nullptr;
+}
+}  // namespace
+
+void CInterface::start() {
+    s_oInterface = Ref<CInterface>(std::static_pointer_cast<CInterface>(shared_from_this()));
+    _oMenuConfigPanel = nullptr;
+    CGameObject* pSelf = gameObject();
+
+    _oZunaLoading = pSelf->findChild("zuna_loading") ? pSelf->findChild("zuna_loading")->ref() : nullptr;
+    if (!_oZunaLoading) CDebug::log("CInterface: child zuna_loading missing from the overlay template");
+    if (CText* pText = textAt(_oZunaLoading.get(), "text/Text")) {
+        _oTextLoading = pText->gameObject()->getComponentRef<CText>();
+        setLanguage();
+    }
+
+    _aDynamicBut.clear();
+    _aDynamicButShown.clear();
+
+    const float X = screen_manager::s_iOffsetX;
+    const float Y = screen_manager::s_iOffsetY;
+    _vDynButStartPos = {7.0f, 8.6f - Y, Z};
+    _vHeaderPos = {X - 1.77f, 8.45f - Y, Z};
+    _vHomePos = {X - 4.4f, _vDynButStartPos.y, Z};
+    _vConfigPos = {X - 2.63f, _vDynButStartPos.y, Z};
+
+    std::weak_ptr<const void> wSelf = weakSelf();
+    if (CGameObject* pHeader = pSelf->findChild("zuna_header")) {
+        _oZunaHeader = pHeader->ref();
+        if (CGfxButton* pBut = buttonOf(pHeader)) {
+            pBut->addEventListener(settings::ON_MOUSE_UP, bindAction(wSelf, this, &CInterface::onHome));
+            pBut->_bScale = false;
+        }
+        place(pHeader, _vHeaderPos);
+    } else {
+        CDebug::log("CInterface: child zuna_header missing from the overlay template");
+    }
+
+    if (CGameObject* pHome = pSelf->findChild("Home")) {
+        _oHomeBut = pHome->ref();
+        if (CGfxButton* pBut = buttonOf(pHome))
+            pBut->addEventListener(settings::ON_MOUSE_UP, bindAction(wSelf, this, &CInterface::_tryOnHome));
+        place(pHome, _vHomePos);
+    } else {
+        CDebug::log("CInterface: child Home missing from the overlay template");
+    }
+
+    if (CGameObject* pMenu = pSelf->findChild("Menu")) {
+        _oConfigBut = pMenu->ref();
+        if (CGfxButton* pBut = buttonOf(pMenu))
+            pBut->addEventListener(settings::ON_MOUSE_UP, bindAction(wSelf, this, &CInterface::_onConfig));
+        place(pMenu, _vConfigPos);
+    } else {
+        CDebug::log("CInterface: child Menu missing from the overlay template");
+    }
+
+    createDynamicButton(BUT_EXIT, bindAction(wSelf, this, &CInterface::_onExit));
+    createDynamicButton(BUT_HELP, bindAction(wSelf, this, &CInterface::_onHelp));
+    createDynamicButton(BUT_RESTART, bindAction(wSelf, this, &CInterface::_onRestart));
+    createDynamicButton(BUT_GAMECONFIG, bindAction(wSelf, this, &CInterface::_onGameConfig));
+    createDynamicButton(BUT_PAUSE, bindAction(wSelf, this, &CInterface::_onPause));
+    _bStarted = true;
+
+    screen_manager::setPortrait();
+}
+
+void CInterface::onDestroy() {
+    if (s_oInterface.get() == this) s_oInterface = nullptr;
+}
+
+void CInterface::createDynamicButton(const std::string& szSprite, ActionWithParam cbCallback) {
+    Ref<CGameObject> oBut = CGameObject::create(szSprite, gameObject());
+    if (!oBut) return;
+    _aDynamicBut[szSprite] = oBut;
+
+    auto* pRenderer = oBut->addComponent<CSpriteRenderer>();
+    pRenderer->setSprite(CResources::loadSprite("sprites/" + szSprite));
+    auto* pHit = oBut->addComponent<CHitArea>();
+    const Rect rBounds = pRenderer->worldBounds();
+    pHit->setSize({rBounds.width, rBounds.height});
+    oBut->setLocalPosition(_vDynButStartPos);
+
+    auto* pBut = oBut->addComponent<CGfxButton>();
+    pBut->addEventListener(settings::ON_MOUSE_UP, std::move(cbCallback), {});
+    _aDynamicButShown[szSprite] = false;
+}
+
+CGameObject* CInterface::dynamicButton(const std::string& szName) const {
+    auto it = _aDynamicBut.find(szName);
+    return it == _aDynamicBut.end() ? nullptr : it->second.get();
+}
+
+bool CInterface::isButtonShown(const std::string& szName) const {
+    auto it = _aDynamicButShown.find(szName);
+    return it != _aDynamicButShown.end() && it->second;
+}
+
+void CInterface::insertButton(const std::string& szName) {
+    auto it = _aDynamicButShown.find(szName);
+    if (it == _aDynamicButShown.end()) {
+        CDebug::log("CInterface.insertButton: unknown button " + szName + "; ignored");
+        return;
+    }
+    if (it->second) return;
+    it->second = true;
+    if (CGfxButton* pBut = buttonOf(dynamicButton(szName))) pBut->enable(true);
+    reorderButton();
+}
+
+void CInterface::hideButton(const std::string& szName) {
+    auto it = _aDynamicButShown.find(szName);
+    if (it == _aDynamicButShown.end()) {
+        CDebug::log("CInterface.hideButton: unknown button " + szName + "; ignored");
+        return;
+    }
+    CGameObject* pBut = dynamicButton(szName);
+    slide(pBut, _vDynButStartPos);
+    it->second = false;
+    if (CGfxButton* pGfx = buttonOf(pBut)) pGfx->enable(false);
+    reorderButton();
+}
+
+void CInterface::reorderButton() {
+    const float X = screen_manager::s_iOffsetX;
+    const float Y = screen_manager::s_iOffsetY;
+    const bool bPortrait = layout_links::isPortrait();
+    int k = 0;
+    for (const char* szName : DYNAMIC_BUTTONS) {
+        if (!isButtonShown(szName)) continue;
+        CGameObject* pBut = dynamicButton(szName);
+        float w = 0.0f;
+        if (pBut)
+            if (auto* pRenderer = pBut->getComponent<CSpriteRenderer>()) w = pRenderer->worldBounds().width;
+        const float p = 4.4f - (w * 0.5f + 1.0f) * static_cast<float>(k);
+        const Vec3 vTarget = bPortrait ? Vec3{p - X, _vDynButStartPos.y, _vDynButStartPos.z}
+                                       : Vec3{_vDynButStartPos.x, p - Y, _vDynButStartPos.z};
+        slide(pBut, vTarget);
+        ++k;
+    }
+}
+
+void CInterface::_resetDynamicButtonPos() {
+    for (const char* szName : DYNAMIC_BUTTONS)
+        if (!isButtonShown(szName)) place(dynamicButton(szName), _vDynButStartPos);
+}
+
+void CInterface::setPortrait() {
+    if (!_bStarted) return;
+    const float X = screen_manager::s_iOffsetX;
+    const float Y = screen_manager::s_iOffsetY;
+    _vDynButStartPos = {7.0f, 8.6f - Y, Z};
+    if (layout_links::appState() == settings::STATE_GAME) {
+        _vHomePos = {X - 4.4f, 8.6f - Y, Z};
+        _vConfigPos = {X - 2.63f, 8.6f - Y, Z};
+        setVisible(_oHomeBut.get(), true);
+        place(_oHomeBut.get(), _vHomePos + Vec3{0.0f, 3.0f, 0.0f});
+        slide(_oHomeBut.get(), _vHomePos);
+        place(_oConfigBut.get(), _vConfigPos + Vec3{0.0f, 3.0f, 0.0f});
+        slide(_oConfigBut.get(), _vConfigPos, TWEEN_TIME, 0.3f);
+    } else {
+        entryHomeInterface();
+    }
+    _resetDynamicButtonPos();
+}
+
+void CInterface::setLandscape() {
+    if (!_bStarted) return;
+    const float X = screen_manager::s_iOffsetX;
+    const float Y = screen_manager::s_iOffsetY;
+    const float B = screen_manager::getBannerHeightGame(3);
+    _vDynButStartPos = {X - 8.6f, 8.6f, Z};
+    _vHomePos = {X - 8.6f, Y - 5.4f + B + 1.0f, Z};
+    _vConfigPos = {X - 8.6f, _vHomePos.y + 1.77f, Z};
+    if (layout_links::appState() == settings::STATE_GAME) {
+        setVisible(_oHomeBut.get(), true);
+        place(_oHomeBut.get(), _vHomePos - Vec3{3.0f, 0.0f, 0.0f});
+        slide(_oHomeBut.get(), _vHomePos);
+        place(_oConfigBut.get(), _vConfigPos - Vec3{3.0f, 0.0f, 0.0f});
+        slide(_oConfigBut.get(), _vConfigPos, TWEEN_TIME, 0.3f);
+    } else {
+        setVisible(_oHomeBut.get(), false);
+        place(_oHomeBut.get(), _vHomePos);
+        place(_oConfigBut.get(), _vConfigPos);
+    }
+    _resetDynamicButtonPos();
+}
+
+void CInterface::entryHomeInterface() {
+    const float X = screen_manager::s_iOffsetX;
+    _vHomePos = {X - 4.4f, _vDynButStartPos.y, _vDynButStartPos.z};
+    _vConfigPos = {4.4f - X, _vDynButStartPos.y, _vDynButStartPos.z};
+    setVisible(_oHomeBut.get(), false);
+    place(_oHomeBut.get(), _vHomePos);
+    if (layout_links::gameOrientation() == "landscape")
+        place(_oConfigBut.get(), {-8.53f, _vDynButStartPos.y, _vDynButStartPos.z});
+    slide(_oConfigBut.get(), _vConfigPos);
+    slide(_oZunaHeader.get(), _vHeaderPos);
+}
+
+void CInterface::cleanHomeInterface() {
+    slide(_oZunaHeader.get(), {_vHeaderPos.x, 12.0f, _vHeaderPos.z});
+    if (CGameObject* pConfig = _oConfigBut.get()) {
+        const Vec3 v = pConfig->localPosition();
+        slide(pConfig, {8.6f, v.y, v.z});
+    }
+}
+
+void CInterface::insertLoadingBar() {
+    CGameObject* pBar = _oZunaLoading.get();
+    if (!pBar) return;
+    const Vec3 v = pBar->localPosition();
+    slide(pBar, {v.x, 8.45f - screen_manager::s_iOffsetY, v.z}, TWEEN_TIME, 0.3f);
+}
+
+void CInterface::removeLoadingBar() {
+    CGameObject* pBar = _oZunaLoading.get();
+    if (!pBar) return;
+    const Vec3 v = pBar->localPosition();
+    slide(pBar, {v.x, 11.2f, v.z}, 0.35f);
+}
+
+void CInterface::resetInterface() {
+    setPortrait();
+    for (const char* szName : DYNAMIC_BUTTONS) hideButton(szName);
+}
+
+void CInterface::_tryOnHome(const CParamList* /*aParam*/) {
+    layout_links::tryGoToHome();
+}
+
+void CInterface::onHome(const CParamList* /*aParam*/) {
+    if (!layout_links::testInternetConnection()) return;
+    layout_links::startPreloaderOfHomePage();
+    if (IDevice* pDevice = CPlatform::device()) pDevice->requestOrientation(1);
+    layout_links::restartBanner();
+    for (const char* szName : DYNAMIC_BUTTONS) hideButton(szName);
+    if (CGameObject* pHome = _oHomeBut.get()) {
+        const Vec3 v = pHome->localPosition();
+        slide(pHome, {v.x, v.y + 3.0f, v.z});
+    }
+    layout_links::loadHomePage();
+}
+
+void CInterface::_onConfig(const CParamList* /*aParam*/) {
+    const char* szTemplate = "prefab/GameConfigPanelLandscape";
+    if (layout_links::isPortrait())
+        szTemplate = layout_links::appState() == settings::STATE_MENU ? "prefab/MenuConfigPanel" : "prefab/GameConfigPanel";
+    _oMenuConfigPanel = CResources::instantiate(szTemplate);
+    layout_links::setWebViewVisible(false);
+}
+
+bool CInterface::isMenuActive() const {
+    return static_cast<bool>(_oMenuConfigPanel);
+}
+
+void CInterface::exitFromMenu() {
+    layout_links::unloadOptionsPanel(_oMenuConfigPanel.get(), layout_links::appState() == settings::STATE_MENU);
+    _oMenuConfigPanel = nullptr;
+}
+
+void CInterface::setLanguage() {
+    if (CText* pText = _oTextLoading.get()) pText->setText(layout_links::textLoading());
+}
+
+void CInterface::_onExit(const CParamList* /*aParam*/) {
+    CDebug::log("ONEXIT");
+    layout_links::evaluateJS("unityToGameOnClickExit()");
+}
+
+void CInterface::_onHelp(const CParamList* /*aParam*/) {
+    CDebug::log("ONHELP");
+    layout_links::evaluateJS("unityToGameOnClickHelp()");
+}
+
+void CInterface::_onRestart(const CParamList* /*aParam*/) {
+    layout_links::evaluateJS("unityToGameOnClickRestart()");
+}
+
+void CInterface::_onGameConfig(const CParamList* /*aParam*/) {
+    layout_links::evaluateJS("unityToGameOnClickConfig()");
+}
+
+void CInterface::_onPause(const CParamList* /*aParam*/) {
+    layout_links::evaluateJS("unityToGameOnClickPause()");
+}
+
+CText* CInterface::loadingText() const {
+    return _oTextLoading.get();
+}
+
+int CInterface::getNumDynBut() const {
+    int iCount = 0;
+    for (const auto& [szName, bShown] : _aDynamicButShown)
+        if (bShown) ++iCount;
+    CDebug::log("numdynbut:" + std::to_string(iCount));
+    return iCount;
+}
+
+void CInterface::checkButPos() const {
+    if (CGameObject* pHome = _oHomeBut.get()) CDebug::log(vecText(pHome->localPosition()));
+    if (CGameObject* pConfig = _oConfigBut.get()) CDebug::log(vecText(pConfig->localPosition()));
+}

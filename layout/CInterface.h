@@ -1,0 +1,127 @@
+// CInterface: the native overlay over the web view.
+//
+// The top bar (along the top in portrait, down the left edge in landscape)
+// with its header (a logo that goes back to the home page) and loading bar,
+// the home and options buttons, and five game buttons that each game switches
+// on and off. It lays them out per orientation and state, slides them with
+// 0.65 s tweens, runs the return to the home page and opens the options panels.
+//
+// One instance, from the scene template "prefab/Interface":
+//   <overlay>            CInterface
+//     zuna_header        sprite, hit area, CGfxButton (no press scaling)
+//     zuna_loading       sprite; text/Text carries the "LOADING" label
+//     Home               sprite, hit area, CGfxButton
+//     Menu               sprite, hit area, CGfxButton
+// The game buttons are built at start as children named after their sprites.
+// It registers itself in s_oInterface when it starts. Main thread only.
+#pragma once
+
+#include "platform/scene/Action.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Math.h"
+
+#include <array>
+#include <map>
+#include <string>
+
+class CText;
+class CGfxButton;
+
+class CInterface : public CComponent {
+public:
+    using ActionWithParam = ::ActionWithParam;
+
+    // Names of the game buttons: map key, object name and sprite ("sprites/" + name).
+    static constexpr const char* BUT_EXIT = "but_exit";
+    static constexpr const char* BUT_HELP = "but_help_icon";
+    static constexpr const char* BUT_RESTART = "but_restart";
+    static constexpr const char* BUT_GAMECONFIG = "but_menu";
+    static constexpr const char* BUT_PAUSE = "but_pause";
+    // The fixed order of building and of laying out the shown buttons.
+    static constexpr std::array<const char*, 5> DYNAMIC_BUTTONS = {BUT_EXIT, BUT_HELP, BUT_RESTART, BUT_GAMECONFIG,
+                                                                   BUT_PAUSE};
+    // Seconds of every slide in and out of the bar.
+    static constexpr float TWEEN_TIME = 0.65f;
+
+    // The one overlay (absent before it starts).
+    static Ref<CInterface> s_oInterface;
+
+    // --- Layouts -------------------------------------------------------------------
+    // Portrait: parking spot right of the bar; in a game the home and options
+    // buttons drop into the left end of the bar, otherwise the home layout.
+    void setPortrait();
+    // Landscape: bar down the left edge; home and options at its bottom, above the banner.
+    void setLandscape();
+    // Home page: home button hidden, options button at the right end, header in.
+    void entryHomeInterface();
+    // Header out above, options button out to the right.
+    void cleanHomeInterface();
+    void insertLoadingBar();
+    void removeLoadingBar();
+    // Portrait layout, then every game button hidden.
+    void resetInterface();
+
+    // --- Game buttons -------------------------------------------------------------------
+    // Shows one (nothing when already shown).
+    void insertButton(const std::string& szName);
+    // Hides one, also when already hidden (tween to the parking spot, re-layout).
+    void hideButton(const std::string& szName);
+    void createDynamicButton(const std::string& szSprite, ActionWithParam cbCallback);
+    // Tweens the shown ones into the bar, in the fixed order from its far end.
+    void reorderButton();
+    // Moves the hidden ones to the parking spot at once.
+    void _resetDynamicButtonPos();
+
+    // --- Navigation and panels ----------------------------------------------------------
+    void _tryOnHome(const CParamList* aParam);
+    void onHome(const CParamList* aParam);
+    void _onConfig(const CParamList* aParam);
+    bool isMenuActive() const;
+    void exitFromMenu();
+    // Re-reads the loading bar's text in the current language.
+    void setLanguage();
+
+    // --- Game button handlers: page calls ---------------------------------------------
+    void _onExit(const CParamList* aParam);
+    void _onHelp(const CParamList* aParam);
+    void _onRestart(const CParamList* aParam);
+    void _onGameConfig(const CParamList* aParam);
+    void _onPause(const CParamList* aParam);
+
+    // --- Diagnostics ---------------------------------------------------------------------
+    int getNumDynBut() const;
+    void checkButPos() const;
+
+    // --- Read access (tests, other parts) ------------------------------------------------
+    CGameObject* header() const { return _oZunaHeader.get(); }
+    CGameObject* loadingBar() const { return _oZunaLoading.get(); }
+    CGameObject* homeButton() const { return _oHomeBut.get(); }
+    CGameObject* configButton() const { return _oConfigBut.get(); }
+    CGameObject* dynamicButton(const std::string& szName) const;
+    bool isButtonShown(const std::string& szName) const;
+    CGameObject* menuConfigPanel() const { return _oMenuConfigPanel.get(); }
+    CText* loadingText() const;
+    Vec3 dynButStartPos() const { return _vDynButStartPos; }
+    Vec3 headerPos() const { return _vHeaderPos; }
+    Vec3 homePos() const { return _vHomePos; }
+    Vec3 configPos() const { return _vConfigPos; }
+
+protected:
+    void start() override;
+    void onDestroy() override;
+
+private:
+    Ref<CGameObject> _oMenuConfigPanel;
+    Ref<CGameObject> _oZunaHeader;
+    Ref<CGameObject> _oZunaLoading;
+    Ref<CGameObject> _oHomeBut;
+    Ref<CGameObject> _oConfigBut;
+    std::map<std::string, Ref<CGameObject>> _aDynamicBut;  // laid out in DYNAMIC_BUTTONS order
+    std::map<std::string, bool> _aDynamicButShown;
+    Vec3 _vDynButStartPos{};
+    Vec3 _vHeaderPos{};
+    Vec3 _vHomePos{};
+    Vec3 _vConfigPos{};
+    Ref<CText> _oTextLoading;
+    bool _bStarted = false;
+};
