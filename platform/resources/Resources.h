@@ -18,6 +18,24 @@
 //     "hitArea": { "size": [w, h] } | "sprite" (the sprite's size),
 //     "components": [ { "type": "CConfirmPanel", "props": { ... } } ],
 //     "children": [ ... ] }
+// Every key is optional. A missing "name" gives the root the last part of the
+// template path and a child "GameObject"; "position" and "scale" take two or
+// three numbers. Colours are "RRGGBBAA" (characters after the eighth are
+// ignored; a malformed one is logged and reads as white). "sprite" may also
+// name a "material" path; "hitArea" may carry "enabled": false.
+//
+// Instantiation order: first the whole object tree with its sprites, texts
+// and hit areas; then the listed components, children's before their
+// parent's (depth first, each object's list in order), each getting
+// loadProps() with its "props" object (an empty object when absent) and then
+// awake(). So a component's awake() finds every object of the template and
+// every component below its own object. An unknown type, a
+// missing sprite or a malformed field costs one log line and the rest of the
+// tree still builds. Parsed templates are cached: a file is read once.
+//
+// Resource paths are relative to the root: one that is absolute, holds a ".."
+// part, a backslash or a NUL is refused (log line, null) so that no path
+// reaches outside the assets root.
 #pragma once
 
 #include "../scene/GameObject.h"
@@ -101,11 +119,17 @@ public:
     // when null). Null, with a log line, when the template is missing or broken.
     static Ref<CGameObject> instantiate(const std::string& szPath, CGameObject* pParent = nullptr);
 
-    // Counts for the diagnostic overlay.
+    // The file of a resource: root/PATH + szExtension (".png"). Empty, with a
+    // log line, when the path is refused.
+    static std::string filePath(const std::string& szPath, const std::string& szExtension);
+
+    // Counts for the diagnostic overlay, of what is loaded at the moment:
+    // sprite images alive (the cached ones and live separate instances),
+    // cached audio clips, material instances alive.
     static int loadedTextureCount();
     static int loadedAudioClipCount();
     static int loadedMaterialCount();
 
-    // Drops the caches (tests).
+    // Drops the caches, parsed templates included; the root stays (tests).
     static void reset();
 };
