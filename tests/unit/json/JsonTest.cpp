@@ -16,6 +16,8 @@ struct RawCase {
     const char* szRaw;  // null: the field reads as absent
 };
 
+void PrintTo(const RawCase& oCase, std::ostream* pOut) { *pOut << oCase.szMessage << " / " << oCase.szField; }
+
 class RawFieldTest : public ::testing::TestWithParam<RawCase> {};
 
 TEST_P(RawFieldTest, ReadsTheValueAsWritten) {

@@ -190,6 +190,8 @@ struct DamageCase {
     void (*fnDamage)(const std::string& szPath);
 };
 
+void PrintTo(const DamageCase& oCase, std::ostream* pOut) { *pOut << oCase.szName; }
+
 class DamagedStoreTest : public KeyValueStoreTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedStoreTest, MovesTheFileAsideAndStartsFresh) {
@@ -235,6 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& szPath) {
                        buildDatabase(szPath);
                        fs::resize_file(szPath, fs::file_size(szPath) / 2);
+                   }},
+        DamageCase{"DamagedPagesBehindAGoodHeader",
+                   [](const std::string& szPath) {
+                       buildDatabase(szPath);
+                       std::string szData = readFile(szPath);
+                       for (std::size_t i = 4096; i < szData.size(); ++i) szData[i] = static_cast<char>(0xA5);
+                       writeFile(szPath, szData);
                    }}),
     [](const auto& oInfo) { return std::string(oInfo.param.szName); });
 
