@@ -1,0 +1,157 @@
+#include "platform/headless/HeadlessWebView.h"
+
+#include "platform/scene/Scene.h"
+
+#include <utility>
+
+// The view the shell owns: forwards each operation to the recorder while it
+// lives, and drops the shell's callbacks when the shell lets it go.
+class CHeadlessShellWebView : public IWebView {
+public:
+    CHeadlessShellWebView(std::weak_ptr<CHeadlessWebView*> wRecorder, int iView)
+        : _wRecorder(std::move(wRecorder)), _iView(iView) {}
+    ~CHeadlessShellWebView() override {
+        if (CHeadlessWebView* pRecorder = _recorder()) pRecorder->_detachShell(_iView);
+    }
+
+    void init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) override {
+        if (CHeadlessWebView* pRecorder = _recorder())
+            pRecorder->_initFrom(_iView, std::move(fnMessage), std::move(fnError), std::move(fnLoaded));
+    }
+    void setMargins(int iLeft, int iTop, int iRight, int iBottom) override {
+        if (CHeadlessWebView* pRecorder = _recorder()) pRecorder->setMargins(iLeft, iTop, iRight, iBottom);
+    }
+    void setVisibility(bool bVisible) override {
+        if (CHeadlessWebView* pRecorder = _recorder()) pRecorder->setVisibility(bVisible);
+    }
+    void loadURL(const std::string& szURL) override {
+        if (CHeadlessWebView* pRecorder = _recorder()) pRecorder->loadURL(szURL);
+    }
+    void evaluateJS(const std::string& szScript) override {
+        if (CHeadlessWebView* pRecorder = _recorder()) pRecorder->evaluateJS(szScript);
+    }
+
+private:
+    CHeadlessWebView* _recorder() const {
+        auto pAlive = _wRecorder.lock();
+        return pAlive ? *pAlive : nullptr;
+    }
+    std::weak_ptr<CHeadlessWebView*> _wRecorder;
+    int _iView;
+};
+
+CHeadlessWebView::CHeadlessWebView() : _pAlive(std::make_shared<CHeadlessWebView*>(this)) {}
+
+CHeadlessWebView::~CHeadlessWebView() = default;
+
+std::unique_ptr<IWebView> CHeadlessWebView::createForShell() {
+    ++_iCreatedCount;
+    return std::make_unique<CHeadlessShellWebView>(_pAlive, _iCreatedCount);
+}
+
+// --- IWebView ----------------------------------------------------------------------------
+
+void CHeadlessWebView::init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) {
+    _initFrom(0, std::move(fnMessage), std::move(fnError), std::move(fnLoaded));
+}
+
+void CHeadlessWebView::_initFrom(int iView, TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) {
+    ++_iInitCount;
+    _aOperations.emplace_back("init");
+    _iCallbackView = iView;
+    _fnMessage = std::move(fnMessage);
+    _fnError = std::move(fnError);
+    _fnLoaded = std::move(fnLoaded);
+}
+
+void CHeadlessWebView::setMargins(int iLeft, int iTop, int iRight, int iBottom) {
+    _aMargins.push_back({iLeft, iTop, iRight, iBottom});
+    _aOperations.push_back("setMargins(" + std::to_string(iLeft) + "," + std::to_string(iTop) + "," +
+                           std::to_string(iRight) + "," + std::to_string(iBottom) + ")");
+}
+
+void CHeadlessWebView::setVisibility(bool bVisible) {
+    _bVisible = bVisible;
+    _aVisibility.push_back(bVisible);
+    _aOperations.push_back(bVisible ? "setVisibility(true)" : "setVisibility(false)");
+}
+
+void CHeadlessWebView::loadURL(const std::string& szURL) {
+    _aLoads.push_back(szURL);
+    _aOperations.push_back("loadURL(" + szURL + ")");
+    if (_bAutoLoaded) postLoaded(szURL);
+}
+
+void CHeadlessWebView::evaluateJS(const std::string& szScript) {
+    _aScripts.push_back(szScript);
+    _aOperations.push_back("evaluateJS(" + szScript + ")");
+    // A copy: the observer may replace itself.
+    if (auto fnObserver = _fnScriptObserver) fnObserver(szScript);
+}
+
+// --- Records ---------------------------------------------------------------------------------
+
+std::optional<CHeadlessWebView::Margins> CHeadlessWebView::margins() const {
+    if (_aMargins.empty()) return std::nullopt;
+    return _aMargins.back();
+}
+
+int CHeadlessWebView::countScripts(const std::string& szPart) const {
+    int iCount = 0;
+    for (const std::string& szScript : _aScripts)
+        if (szScript.find(szPart) != std::string::npos) ++iCount;
+    return iCount;
+}
+
+void CHeadlessWebView::clearRecords() {
+    _aOperations.clear();
+    _aMargins.clear();
+    _aVisibility.clear();
+    _aLoads.clear();
+    _aScripts.clear();
+}
+
+// --- Playing the page --------------------------------------------------------------------------
+
+void CHeadlessWebView::_postToMain(std::function<void(CHeadlessWebView&)> fnDeliver) {
+    CMainThread::post([wAlive = std::weak_ptr<CHeadlessWebView*>(_pAlive), fnDeliver = std::move(fnDeliver)] {
+        if (auto pAlive = wAlive.lock()) fnDeliver(**pAlive);
+    });
+}
+
+void CHeadlessWebView::postPageMessage(const std::string& szText) {
+    _postToMain([szText](CHeadlessWebView& oView) { oView.deliverPageMessageNow(szText); });
+}
+
+void CHeadlessWebView::postLoadError(const std::string& szDescription) {
+    _postToMain([szDescription](CHeadlessWebView& oView) { oView.deliverLoadErrorNow(szDescription); });
+}
+
+void CHeadlessWebView::postLoaded(const std::string& szURL) {
+    _postToMain([szURL](CHeadlessWebView& oView) { oView.deliverLoadedNow(szURL); });
+}
+
+// Each delivery calls a copy: the shell may tear its view down from inside.
+void CHeadlessWebView::deliverPageMessageNow(const std::string& szText) {
+    if (auto fn = _fnMessage) fn(szText);
+}
+
+void CHeadlessWebView::deliverLoadErrorNow(const std::string& szDescription) {
+    if (auto fn = _fnError) fn(szDescription);
+}
+
+void CHeadlessWebView::deliverLoadedNow(const std::string& szURL) {
+    if (auto fn = _fnLoaded) fn(szURL);
+}
+
+void CHeadlessWebView::setScriptObserver(std::function<void(const std::string&)> fnObserver) {
+    _fnScriptObserver = std::move(fnObserver);
+}
+
+void CHeadlessWebView::_detachShell(int iView) {
+    if (iView != _iCallbackView) return;
+    _iCallbackView = 0;
+    _fnMessage = nullptr;
+    _fnError = nullptr;
+    _fnLoaded = nullptr;
+}
