@@ -23,9 +23,11 @@ public:
     };
     std::vector<Frame> aFrames;
     std::vector<bool> aFocus;
+    float fTimer = 0.0f;  // summed in float, as the shell's own timers are
 
 protected:
     void update() override {
+        fTimer += CTime::deltaTime();
         aFrames.push_back({CInput::pointerWentDown(), CInput::pointerWentUp(), CInput::pointerIsDown(),
                            CInput::backKeyPressed(), CInput::pointerPosition()});
     }
@@ -84,13 +86,13 @@ TEST_F(HeadlessPlatformTest, ClockRunsWholeFixedFrames) {
     EXPECT_FLOAT_EQ(CTime::unscaledDeltaTime(), 1.0f / 30.0f);
 }
 
-TEST_F(HeadlessPlatformTest, AdvanceSecondsPassesAtLeastThatMuchTime) {
+TEST_F(HeadlessPlatformTest, AdvanceSecondsExpiresATimerOfThatLength) {
+    CProbe* pProbe = addProbe();
     for (float fSeconds : {0.1f, 1.0f, 2.0f, 3.0f, 5.5f}) {
-        const float fBefore = CTime::time();
+        pProbe->fTimer = 0.0f;
         advanceSeconds(fSeconds);
-        // The same sum a component's own timer would make.
-        EXPECT_GE(CTime::time() - fBefore, fSeconds) << fSeconds << " s";
-        EXPECT_LT(CTime::time() - fBefore, fSeconds + 2.5f / 60.0f) << fSeconds << " s";
+        EXPECT_GE(pProbe->fTimer, fSeconds) << "a " << fSeconds << " s timer has not expired";
+        EXPECT_LT(pProbe->fTimer, fSeconds + 2.5f / 60.0f) << fSeconds << " s ran long";
     }
     EXPECT_EQ(CHeadlessClock::framesFor(0.0f), 0);
     EXPECT_EQ(CHeadlessClock::framesFor(-1.0f), 0);
