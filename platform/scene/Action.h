@@ -60,9 +60,14 @@ using ActionWithParam = CAction<const CParamList*>;
 
 // Binds a member function of an owner held by a shared_ptr-derived weak handle.
 // Usage: bindAction(weakSelf, this, &CConfirmPanel::_onConfirm).
+// An owner that reports isDestroyed() (a component) is gone from its
+// destruction on, even while something still holds its memory.
 template <class Owner, class... Args>
 CAction<Args...> bindAction(std::weak_ptr<const void> wOwner, Owner* pOwner, void (Owner::*pMethod)(Args...)) {
     return CAction<Args...>(std::move(wOwner), [pOwner, pMethod](Args... args) {
+        if constexpr (requires { pOwner->isDestroyed(); }) {
+            if (pOwner->isDestroyed()) return;
+        }
         (pOwner->*pMethod)(std::forward<Args>(args)...);
     });
 }

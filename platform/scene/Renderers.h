@@ -88,7 +88,9 @@ private:
 // A rectangular hit area centred on its object, sized in local units (scaled
 // by the world scale). While enabled and frontmost under the pointer, the
 // components of its object get onMouseOver() each frame and onMouseExit()
-// when the pointer leaves it. Front: smaller world z, then later in draw order.
+// when the pointer leaves it. Front: smaller world z, then later in tree
+// (draw) order. A hit area that is off, or whose object is inactive, neither
+// takes the pointer nor hears that it left.
 class CHitArea : public CComponent {
 public:
     Vec2 size() const { return _vSize; }

@@ -132,7 +132,8 @@ void CScene::_runUpdates() {
     s.aCallList.clear();
     collectActive(s.aRoots, s.aCallList);
     for (std::size_t i = 0; i < s.aCallList.size(); ++i) {
-        CComponent* p = s.aCallList[i].get();
+        // Held by copy: a handler may reset the scene, which empties the list.
+        const std::shared_ptr<CComponent> p = s.aCallList[i];
         // An earlier update may have switched this one off.
         if (p->_bStarted && !p->_bDestroyed && p->isActive()) p->update();
     }
@@ -180,7 +181,7 @@ void CScene::_runGui() {
     s.aCallList.clear();
     collectActive(s.aRoots, s.aCallList);
     for (std::size_t i = 0; i < s.aCallList.size(); ++i) {
-        CComponent* p = s.aCallList[i].get();
+        const std::shared_ptr<CComponent> p = s.aCallList[i];
         if (p->_bStarted && !p->_bDestroyed && p->isActive()) p->onGUI();
     }
     s.aCallList.clear();

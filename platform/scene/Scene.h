@@ -7,7 +7,11 @@
 //   3. start() of components that are new or newly active (attached before
 //      this tick), with their onEnable() first if it has not run yet
 //   4. update() of every active, started component, in tree order
-//   5. hover tick / leave notification of hit areas under the pointer
+//   5. hover tick / leave notification: the frontmost enabled hit area under
+//      the pointer (smaller world z, then later in tree order) has
+//      onMouseOver() called on every component of its object; the one hovered
+//      in the previous tick, if it is still on and no longer frontmost, gets
+//      onMouseExit() first
 //   6. tweens advance on scaled time
 //   7. the immediate-mode drawing pass (onGUI)
 //   8. end of frame: destroy what was marked (onDestroy, then every Ref to

@@ -56,6 +56,12 @@ TEST_F(SceneTest, DrawListIsBackToFrontByZThenTreeOrder) {
     CScene::tick(0.016f);
     EXPECT_EQ(drawn(), (std::vector<std::string>{"back", "panel", "hello", "same_z_later", "front"}));
 
+    // At equal z a larger sorting order draws later.
+    oPanel->getComponent<CSpriteRenderer>()->setSortingOrder(1);
+    CScene::tick(0.016f);
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"back", "hello", "same_z_later", "panel", "front"}));
+    oPanel->getComponent<CSpriteRenderer>()->setSortingOrder(0);
+
     // A destroyed panel is gone from the frame in which it was destroyed.
     oPanel->destroy();
     CScene::tick(0.016f);

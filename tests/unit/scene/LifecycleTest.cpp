@@ -102,6 +102,21 @@ TEST_F(SceneTest, CallbackWhoseOwnerWasDestroyedDoesNothing) {
     EXPECT_EQ(*pCalledAfter, 1);
 }
 
+TEST_F(SceneTest, BoundCallbackDoesNothingEvenWhileADestroyedOwnerIsStillHeld) {
+    auto oPanel = CGameObject::create("panel");
+    probe(oPanel, "owner");
+    Ref<CProbe> oOwner = oPanel->getComponentRef<CProbe>();
+    std::shared_ptr<CProbe> pHeld = oOwner.lock();  // e.g. captured by a lambda somewhere
+    ActionWithParam oCb = bindAction(pHeld->weakSelf(), pHeld.get(), &CProbe::onCalled);
+    oPanel->destroy();
+    CScene::tick(0.016f);
+    EXPECT_FALSE(oOwner);
+    EXPECT_TRUE(pHeld->isDestroyed());
+    EXPECT_EQ(pHeld->gameObject(), nullptr);  // detached, not dangling
+    oCb(nullptr);
+    EXPECT_EQ(pHeld->iCalls, 0);
+}
+
 TEST_F(SceneTest, DestroyDuringOnDestroyGoesInTheSameFrame) {
     auto oFirst = CGameObject::create("first");
     auto oSecond = CGameObject::create("second");
