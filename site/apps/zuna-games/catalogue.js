@@ -1,0 +1,38 @@
+/*
+ * The games of the portal. `key` is what the home page sends in
+ * "game_selected" and what the shell keeps in the favourites and recently
+ * played lists; a web game's key is also its folder under games/ and the name
+ * it gives in game_init. Keys beginning with "native-" are installed apps that
+ * the shell starts itself: they must match a key of the shell's native-games
+ * table exactly.
+ */
+window.ZUNA_CATALOGUE = [
+  {
+    key: 'star-catcher',
+    art: 'art/star-catcher.svg',
+    title: { english: 'Star Catcher', italian: 'Acchiappastelle' },
+    blurb: { english: 'Catch the falling stars', italian: 'Prendi le stelle cadenti' },
+    orientation: 'portrait'
+  },
+  {
+    key: 'tower-stack',
+    art: 'art/tower-stack.svg',
+    title: { english: 'Tower Stack', italian: 'Torre di Blocchi' },
+    blurb: { english: 'Stack it as high as you dare', italian: 'Impila più in alto che puoi' },
+    orientation: 'portrait'
+  },
+  {
+    key: 'comet-run',
+    art: 'art/comet-run.svg',
+    title: { english: 'Comet Run', italian: 'Corsa della Cometa' },
+    blurb: { english: 'Fly through the asteroid belt', italian: 'Vola tra gli asteroidi' },
+    orientation: 'landscape'
+  },
+  {
+    key: 'native-space-miner',
+    art: 'art/space-miner.svg',
+    title: { english: 'Space Miner', italian: 'Minatore Spaziale' },
+    blurb: { english: 'Our app: dig for crystals', italian: 'La nostra app: scava cristalli' },
+    orientation: 'portrait'
+  }
+];
