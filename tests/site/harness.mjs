@@ -40,7 +40,10 @@ export async function startServer() {
         file = path.join(file, 'index.html');
       }
       const body = await readFile(file);
-      res.writeHead(200, { 'content-type': TYPES[path.extname(file)] || 'application/octet-stream' });
+      res.writeHead(200, {
+        'content-type': TYPES[path.extname(file)] || 'application/octet-stream',
+        'content-length': body.length,
+      });
       res.end(body);
     } catch {
       res.writeHead(404).end();
@@ -82,13 +85,14 @@ export class MockShell {
     this.saves = new Map();    // key -> data text, as the shell stores it
     this.language = options.language ?? 'english';
     this.muted = options.muted ?? false;
-    this.rewarded = options.rewarded ?? true; // true, false or null (no answer)
+    this.rewarded = 'rewarded' in options ? options.rewarded : true; // true, false or null (no answer)
     this.answers = options.answers ?? false;
     this.favourites = options.favourites ?? '';
     this.recent = options.recent ?? '';
     this.version = options.version ?? '1.05';
     this.calls = [];           // page calls this mock made
     this._waiters = [];
+    this._flushes = 0;
   }
 
   async install() {
@@ -109,6 +113,16 @@ export class MockShell {
 
   clear() {
     this.posted = [];
+  }
+
+  // Posts a marker through the same channel and waits for it: every message
+  // the page posted before it has then arrived. The marker is not recorded.
+  async flush() {
+    const marker = `{"action":"__flush${++this._flushes}"}`;
+    const seen = this.waitFor((m, p) => p.text === marker, 'flush marker');
+    await this.page.evaluate((t) => window.ZunaShell.postMessage(t), marker);
+    await seen;
+    this.posted = this.posted.filter((p) => p.text !== marker);
   }
 
   // Waits until a posted message satisfies `pred` (given the parsed message).
