@@ -4,9 +4,12 @@
 //
 // Files live under an assets root (the repository's assets/ on desktop and in
 // tests): a sprite is PATH.png, a sound PATH.wav, a font PATH.ttf (or .otf), a
-// material PATH.json, a template PATH.json. Sprites and sounds are loaded once
-// and shared. A missing path or a broken file gives one debug-log line and a
-// null result; nothing throws. Main thread only.
+// material PATH.json ({"desaturate": true, "saturation": 0}; absent keys keep
+// the default look), a template PATH.json. Sprites, sounds and fonts are
+// loaded once and shared; a sprite's size comes from its PNG header and a
+// sound's duration from its WAV header, nothing is decoded here. A missing
+// path or a broken file gives one debug-log line and a null result; nothing
+// throws. Main thread only.
 //
 // Template format (JSON): an object tree.
 //   { "name": "ConfirmPanel", "position": [x, y, z], "scale": [x, y, z],

@@ -380,3 +380,50 @@ TEST_F(ResourcesTest, ReadsATemplateFileOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loaders against the packaged assets: every sprite and sound loads, and
+// every template builds a tree.
+TEST_F(ResourcesTest, LoadsThePackagedAssets) {
+    const fs::path oAssets(ZUNA_ASSETS_DIR);
+    CResources::setRoot(oAssets.string());
+    int iSprites = 0;
+    int iSounds = 0;
+    int iTemplates = 0;
+    for (const auto& oEntry : fs::recursive_directory_iterator(oAssets)) {
+        const fs::path oRelative = fs::relative(oEntry.path(), oAssets);
+        const std::string szFolder = oRelative.begin()->string();
+        const std::string szPath = (oRelative.parent_path() / oRelative.stem()).generic_string();
+        const std::string szExtension = oRelative.extension().string();
+        if (szFolder == "sprites" && szExtension == ".png") {
+            auto pSprite = CResources::loadSprite(szPath);
+            ASSERT_TRUE(pSprite) << szPath;
+            EXPECT_GT(pSprite->iWidth, 0) << szPath;
+            EXPECT_GT(pSprite->iHeight, 0) << szPath;
+            ++iSprites;
+        } else if (szFolder == "sounds" && szExtension == ".wav") {
+            auto pClip = CResources::loadAudioClip(szPath);
+            ASSERT_TRUE(pClip) << szPath;
+            EXPECT_GT(pClip->fSeconds, 0.0f) << szPath;
+            ++iSounds;
+        } else if (szFolder == "prefab" && szExtension == ".json") {
+            Ref<CGameObject> oRoot = CResources::instantiate(szPath);
+            EXPECT_TRUE(oRoot) << szPath;
+            if (oRoot) oRoot->destroy();
+            ++iTemplates;
+        }
+    }
+    EXPECT_GT(iSprites, 0);
+    EXPECT_GT(iSounds, 0);
+    EXPECT_GT(iTemplates, 0);
+    EXPECT_EQ(_oLog.count("cannot load sprite"), 0);
+    EXPECT_EQ(_oLog.count("cannot load sound"), 0);
+    // Until the packaged fonts arrive, the texts' missing fonts are the one
+    // expected complaint.
+    const bool bFontsPackaged = fs::exists(oAssets / "fonts");
+    for (const auto& szLine : _oLog.aLines)
+        if (bFontsPackaged || szLine.find("cannot load font") == std::string::npos) ADD_FAILURE() << szLine;
+}
+
+}  // namespace
