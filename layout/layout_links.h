@@ -7,23 +7,7 @@
 
 #include <string>
 
-#if __has_include("core/settings.h")
 #include "core/settings.h"
-#else
-struct settings {
-    static constexpr float CANVAS_WIDTH = 10.8f;
-    static constexpr float CANVAS_HEIGHT = 19.2f;
-    static constexpr float MODE_BAR_HEIGHT = 2.0f;
-    static constexpr int STATE_LOADING = 0;
-    static constexpr int STATE_SPLASH = 1;
-    static constexpr int STATE_MENU = 2;
-    static constexpr int STATE_GAME = 3;
-    static constexpr int ON_MOUSE_UP = 1;
-    static constexpr const char* SECONDARY_FONT = "fonts/YIKES!";
-    static constexpr const char* PRIMARY_COLOR_FONT = "FFFFFFFF";
-    static constexpr const char* PRIMARY_STROKE_COLOR_FONT = "000000FF";
-};
-#endif
 
 namespace layout_links {
 
