@@ -56,6 +56,8 @@ while IFS= read -r -d '' szManifest; do
         echo "install-deps: npm install in $szDir (no lock file)"
         (cd "$szDir" && npm install --no-audit --no-fund)
     fi
-    # npm ci may leave the folder's time older than the lock file: mark it fresh.
+    # npm leaves no folder when there is nothing to install, and may leave it
+    # older than the lock file it just wrote: mark it fresh either way.
+    mkdir -p "$szDir/node_modules"
     touch "$szDir/node_modules"
 done < <(find site tests -name node_modules -prune -o -name package.json -type f -print0 2>/dev/null)
