@@ -1,0 +1,407 @@
+#include "bridge/communicatorManager.h"
+
+#include "ads/CAdVideoManager.h"
+#include "ads/CAdsManager.h"
+#include "bridge/CWebView.h"
+#include "core/CMain.h"
+#include "core/settings.h"
+#include "platform/Platform.h"
+#include "platform/Statics.h"
+#include "platform/json/Json.h"
+#include "store/gameStateManager.h"
+
+#if __has_include("layout/CInterface.h")
+#include "layout/CInterface.h"
+#define ZUNA_HAVE_INTERFACE 1
+#endif
+
+#include <charconv>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+std::string communicatorManager::s_szCurGameName;
+std::string communicatorManager::s_szGameOrientation;
+
+ZUNA_RESET_STATICS([] {
+    communicatorManager::s_szCurGameName.clear();
+    communicatorManager::s_szGameOrientation.clear();
+});
+
+// --- Page call texts ------------------------------------------------------------------
+
+std::string communicatorManager::callChangeLanguage(const std::string& szLang) {
+    return "unityToGameOnChangeLanguage( {lang: '" + szLang + "'})";
+}
+std::string communicatorManager::callListFavourites(const std::string& szList) {
+    return "unityToGameOnListFavourites(" + szList + ")";
+}
+std::string communicatorManager::callListRecentlyPlayed(const std::string& szList) {
+    return "unityToGameOnListRecentlyPlayed(" + szList + ")";
+}
+std::string communicatorManager::callAppVersion(const std::string& szVersion) {
+    return "unityToGameOnAppVersionID(" + szVersion + ")";
+}
+std::string communicatorManager::callStartPreloader() { return "unityToGameStartPreloader()"; }
+std::string communicatorManager::callSetLanguage(const std::string& szLang) {
+    return "unityToGameSetLanguage('" + szLang + "')";
+}
+std::string communicatorManager::callStartGame() { return "unityToGameStartGame()"; }
+std::string communicatorManager::callAudio(bool bAudioOn) {
+    return bAudioOn ? "unityToGameUnmute()" : "unityToGameMute()";
+}
+std::string communicatorManager::callRewardedEnded(bool bResult, const std::string& szCallback) {
+    return std::string("unityToGameRewardedEnded(") + (bResult ? "true" : "false") + "," + szCallback + ")";
+}
+std::string communicatorManager::callReceiveSaveData(const std::string& szData, const std::string& szCallback) {
+    return "unityToGameReceiveSaveData(" + szData + "," + szCallback + ")";
+}
+std::string communicatorManager::callOnClickExit() { return "unityToGameOnClickExit()"; }
+std::string communicatorManager::callOnClickHelp() { return "unityToGameOnClickHelp()"; }
+std::string communicatorManager::callOnClickRestart() { return "unityToGameOnClickRestart()"; }
+std::string communicatorManager::callOnClickConfig() { return "unityToGameOnClickConfig()"; }
+std::string communicatorManager::callOnClickPause() { return "unityToGameOnClickPause()"; }
+std::string communicatorManager::callFocus(bool bFocus) { return bFocus ? "unityToGameResume()" : "unityToGamePause()"; }
+
+bool communicatorManager::parseDecimalInt(const std::string& szText, int& iOut) {
+    const char* pBegin = szText.data();
+    const char* pEnd = pBegin + szText.size();
+    if (pBegin != pEnd && *pBegin == '+') ++pBegin;  // from_chars takes '-' only
+    if (pBegin == pEnd || *pBegin == '+') return false;
+    int iValue = 0;
+    const auto [pStop, eError] = std::from_chars(pBegin, pEnd, iValue, 10);
+    if (eError != std::errc() || pStop != pEnd) return false;  // out of range, or trailing text
+    iOut = iValue;
+    return true;
+}
+
+// --- Dispatch ------------------------------------------------------------------------------
+
+namespace {
+
+const std::string MISSING_FIELD_PREFIX = "missing field ";
+
+// The fields of one message, read before any effect. The first failure wins;
+// every later read is skipped, so an ignored message gets one error line.
+class CFieldReader {
+public:
+    CFieldReader(const CJsonMessage& oMessage, std::string szAction)
+        : _oMessage(oMessage), _szAction(std::move(szAction)) {}
+
+    // Stripped text of a top-level field (or of szObject.szName).
+    std::string stripped(const char* szName, const char* szObject = nullptr) {
+        const std::optional<std::string> szRaw = raw(szName, szObject);
+        if (!szRaw) return {};
+        if (szRaw->size() < 2) {
+            _fail("field \"" + _label(szName, szObject) + "\" too short: " + *szRaw);
+            return {};
+        }
+        return szRaw->substr(1, szRaw->size() - 2);
+    }
+
+    // Raw JSON text of a field (none, with the failure noted, when absent).
+    std::optional<std::string> raw(const char* szName, const char* szObject = nullptr) {
+        if (!_szError.empty()) return std::nullopt;
+        std::optional<std::string> szRaw = szObject ? _oMessage.rawField(szObject, szName) : _oMessage.rawField(szName);
+        if (!szRaw) _fail(MISSING_FIELD_PREFIX + "\"" + _label(szName, szObject) + "\"");
+        return szRaw;
+    }
+
+    // A failure found by the caller's own check of a field.
+    void fail(const std::string& szWhy) { _fail(szWhy); }
+
+    // True when every read succeeded; otherwise writes the error line (once).
+    bool ok() const {
+        if (_szError.empty()) return true;
+        if (!_bLogged) {
+            _bLogged = true;
+            CDebug::log(std::string(communicatorManager::IGNORED_PREFIX) + _szError + " (action \"" + _szAction + "\")");
+        }
+        return false;
+    }
+
+private:
+    static std::string _label(const char* szName, const char* szObject) {
+        return szObject ? std::string(szObject) + "." + szName : std::string(szName);
+    }
+    void _fail(const std::string& szWhy) {
+        if (_szError.empty()) _szError = szWhy;
+    }
+
+    const CJsonMessage& _oMessage;
+    std::string _szAction;
+    std::string _szError;
+    mutable bool _bLogged = false;
+};
+
+void ignored(const std::string& szWhy) { CDebug::log(std::string(communicatorManager::IGNORED_PREFIX) + szWhy); }
+
+void evaluate(const std::string& szScript) { CWebView::evaluateJS(szScript); }
+
+void requestOrientation(int iOrientation) {
+    if (IDevice* pDevice = CPlatform::device()) pDevice->requestOrientation(iOrientation);
+}
+
+void openURL(const std::string& szURL) {
+    // Only through the platform's URL opener: the address never reaches a shell.
+    if (IApplication* pApp = CPlatform::application())
+        pApp->openURL(szURL);
+    else
+        CDebug::log("communicatorManager: no application service to open " + szURL);
+}
+
+#ifdef ZUNA_HAVE_INTERFACE
+CInterface* overlay() { return CInterface::s_oInterface.get(); }
+#endif
+
+void showButton(const char* szButton, bool bShow) {
+#ifdef ZUNA_HAVE_INTERFACE
+    if (CInterface* pInterface = overlay()) {
+        if (bShow)
+            pInterface->insertButton(szButton);
+        else
+            pInterface->hideButton(szButton);
+        return;
+    }
+#endif
+    CDebug::log(std::string("communicatorManager: no overlay to ") + (bShow ? "show" : "hide") + " the button " +
+                szButton);
+}
+
+// --- Actions --------------------------------------------------------------------------------
+
+void onInitHomepage() {
+    evaluate(communicatorManager::callChangeLanguage(CMain::s_szLang));
+    evaluate(communicatorManager::callListFavourites(gameStateManager::getFavouriteList()));
+    evaluate(communicatorManager::callListRecentlyPlayed(gameStateManager::getRecentlyPlayedList()));
+    IDevice* pDevice = CPlatform::device();
+    evaluate(communicatorManager::callAppVersion(pDevice ? pDevice->appVersion() : std::string()));
+
+    CMain* pMain = CMain::s_oMain.get();
+    if (!pMain) {
+        CDebug::log("communicatorManager: init_homepage without a controller");
+        return;
+    }
+    CDebug::log("CMain.s_oMain.getState():" + std::to_string(pMain->getState()));
+    if (pMain->getState() != settings::STATE_LOADING) return;
+
+    pMain->changeState(settings::STATE_MENU);
+    requestOrientation(1);
+    if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get()) pAds->restartBanner();
+#ifdef ZUNA_HAVE_INTERFACE
+    if (CInterface* pInterface = overlay()) pInterface->resetInterface();
+#endif
+    pMain->removePreloader();
+    CWebView::setVisible(true);
+}
+
+void onGameSelected(CFieldReader& oFields) {
+    const std::string szGame = oFields.stripped("game");
+    // The key goes into the stored list as it is: refuse one that would break it.
+    if (oFields.ok() && !gameStateManager::isStorableName(szGame)) oFields.fail("game key cannot be stored: " + szGame);
+    if (!oFields.ok()) return;
+    if (CWebView* pHost = CWebView::s_oWebViewScript.get())
+        pHost->openGame(szGame);
+    else
+        CDebug::log("communicatorManager: game_selected without a web view host");
+}
+
+void onGameInit(CFieldReader& oFields) {
+    const std::optional<std::string> szOrientationRaw = oFields.raw("orientation", "params");
+    const std::string szOrientation = oFields.stripped("orientation", "params");
+    const std::string szGameName = oFields.stripped("gamename", "params");
+    if (!oFields.ok()) return;
+
+    communicatorManager::s_szCurGameName = szGameName;
+    communicatorManager::s_szGameOrientation = szOrientation;
+    CDebug::log("game_init");
+    CDebug::log(*szOrientationRaw + " " + szGameName);
+    evaluate(communicatorManager::callStartPreloader());
+#ifdef ZUNA_HAVE_INTERFACE
+    if (CInterface* pInterface = overlay())
+        if (pInterface->isMenuActive()) pInterface->exitFromMenu();
+#endif
+}
+
+void onUpdatePreloader(CFieldReader& oFields) {
+    const std::string szProgress = oFields.stripped("progress");
+    int iProgress = 0;
+    if (oFields.ok() && !communicatorManager::parseDecimalInt(szProgress, iProgress))
+        oFields.fail("progress is not a 32-bit decimal integer: " + szProgress);
+    if (!oFields.ok()) return;
+    if (CMain* pMain = CMain::s_oMain.get()) pMain->updatePreloader(iProgress);
+}
+
+void onGameReady() {
+    CMain* pMain = CMain::s_oMain.get();
+    if (pMain) pMain->changeState(settings::STATE_GAME);
+    CWebView::setVisible(true);
+    if (pMain) pMain->removePreloader();
+    if (communicatorManager::s_szGameOrientation == "portrait") {
+        requestOrientation(1);
+#ifdef ZUNA_HAVE_INTERFACE
+        if (CInterface* pInterface = overlay()) pInterface->setPortrait();
+#endif
+    } else {
+        requestOrientation(3);  // landscape left; the overlay follows through the orientation watch
+    }
+    CDebug::log("game_ready:" + CMain::s_szLang);
+    evaluate(communicatorManager::callSetLanguage(CMain::s_szLang));
+    evaluate(communicatorManager::callStartGame());
+    evaluate(communicatorManager::callAudio(CMain::s_bAudioActive));
+}
+
+void onShowRewardedAd(CFieldReader& oFields) {
+    const std::string szCallback = oFields.stripped("callback");
+    if (!oFields.ok()) return;
+    CAdVideoManager* pVideo = CAdVideoManager::s_oAdVideoManager.get();
+    if (!pVideo) {
+        CDebug::log("communicatorManager: show_rewarded_ad without a rewarded video manager");
+        return;
+    }
+    pVideo->playVideo(CAdVideoManager::ActionWithParam::free([szCallback](bool bResult) {
+        CDebug::log(std::string("CALLBACK OF THE END OF THE GAME WITH RESULT:") + (bResult ? "True" : "False") +
+                    " AND CALLBACK:" + szCallback);
+        evaluate(communicatorManager::callRewardedEnded(bResult, szCallback));
+    }));
+}
+
+void onGetSaveData(CFieldReader& oFields) {
+    const std::string szKey = oFields.stripped("key");
+    const std::string szCallback = oFields.stripped("callback");
+    if (!oFields.ok()) return;
+    CDebug::log("LOADDATA");
+    const std::string szData = gameStateManager::loadGame(szKey);
+    evaluate(communicatorManager::callReceiveSaveData(szData, szCallback));
+}
+
+void onSetSaveData(CFieldReader& oFields) {
+    const std::string szKey = oFields.stripped("key");
+    const std::optional<std::string> szData = oFields.raw("data");
+    if (oFields.ok()) {
+        if (gameStateManager::isReservedKey(szKey))
+            oFields.fail("save key \"" + szKey + "\" holds the player's list");
+        // The message reader does not check values it skips; this text is
+        // stored and later inserted into a page call, so check it whole.
+        else if (!isValidJson(*szData))
+            oFields.fail("data is not valid JSON: " + *szData);
+    }
+    if (!oFields.ok()) return;
+    CDebug::log("SAVEDATA");
+    CDebug::log(*szData);
+    gameStateManager::saveGame(szKey, *szData);
+}
+
+void onOpenLink(CFieldReader& oFields) {
+    const std::optional<std::string> szRaw = oFields.raw("link");
+    const std::string szLink = oFields.stripped("link");
+    if (!oFields.ok()) return;
+    CDebug::log(*szRaw);
+    CDebug::log(szLink);
+    openURL(szLink);
+}
+
+// Reads the one field of an action that only logs (or does nothing).
+bool readOnly(CFieldReader& oFields, const char* szField) {
+    oFields.stripped(szField);
+    return oFields.ok();
+}
+
+void onLogMessage(CFieldReader& oFields) {
+    const std::string szMessage = oFields.stripped("message");
+    if (!oFields.ok()) return;
+    CDebug::log(szMessage);
+}
+
+struct CButtonAction {
+    const char* szShow;
+    const char* szHide;
+    const char* szButton;
+};
+
+#ifdef ZUNA_HAVE_INTERFACE
+#define ZUNA_BUT(name, literal) CInterface::name
+#else
+#define ZUNA_BUT(name, literal) literal
+#endif
+
+const CButtonAction BUTTON_ACTIONS[] = {
+    {"show_exit_but", "hide_exit_but", ZUNA_BUT(BUT_EXIT, "but_exit")},
+    {"show_help_but", "hide_help_but", ZUNA_BUT(BUT_HELP, "but_help_icon")},
+    {"show_restart_but", "hide_restart_but", ZUNA_BUT(BUT_RESTART, "but_restart")},
+    {"show_config_but", "hide_config_but", ZUNA_BUT(BUT_GAMECONFIG, "but_menu")},
+    {"show_pause_but", "hide_pause_but", ZUNA_BUT(BUT_PAUSE, "but_pause")},
+};
+#undef ZUNA_BUT
+
+}  // namespace
+
+void communicatorManager::manageMessage(const std::string& szMsg) {
+    const std::optional<CJsonMessage> oMessage = CJsonMessage::parseObject(szMsg);
+    if (!oMessage) {
+        ignored("not a JSON object");
+        return;
+    }
+    const std::optional<std::string> szActionRaw = oMessage->rawField("action");
+    if (!szActionRaw) {
+        ignored("no \"action\" field");
+        return;
+    }
+    if (szActionRaw->size() < 2) {
+        ignored("field \"action\" too short: " + *szActionRaw);
+        return;
+    }
+    const std::string szAction = szActionRaw->substr(1, szActionRaw->size() - 2);
+    CFieldReader oFields(*oMessage, szAction);
+
+    if (szAction == "init_homepage") {
+        onInitHomepage();
+    } else if (szAction == "preloading_homepage") {
+        // The home page starts loading: nothing to do.
+    } else if (szAction == "game_selected") {
+        onGameSelected(oFields);
+    } else if (szAction == "game_init") {
+        onGameInit(oFields);
+    } else if (szAction == "update_preloader") {
+        onUpdatePreloader(oFields);
+    } else if (szAction == "game_ready") {
+        onGameReady();
+    } else if (szAction == "show_interlevel_ad") {
+        if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get())
+            pAds->showInterstitial();
+        else
+            CDebug::log("communicatorManager: show_interlevel_ad without an ads manager");
+    } else if (szAction == "show_rewarded_ad") {
+        onShowRewardedAd(oFields);
+    } else if (szAction == "get_save_data") {
+        onGetSaveData(oFields);
+    } else if (szAction == "set_save_data") {
+        onSetSaveData(oFields);
+    } else if (szAction == "openlink") {
+        onOpenLink(oFields);
+    } else if (szAction == "mellowforgelink") {
+        openURL(settings::MAKER_SITE_LINK);
+    } else if (szAction == "start_match") {
+        readOnly(oFields, "level");
+    } else if (szAction == "end_match") {
+        if (readOnly(oFields, "level")) CDebug::log("end_match:");
+    } else if (szAction == "restart_match") {
+        if (readOnly(oFields, "level")) CDebug::log("restart_match:");
+    } else if (szAction == "send_score") {
+        if (readOnly(oFields, "score")) CDebug::log("send_score:");
+    } else if (szAction == "start_session") {
+        CDebug::log("start_session");
+    } else if (szAction == "end_session") {
+        CDebug::log("end_session");
+    } else if (szAction == "trace" || szAction == "javascript_error") {
+        onLogMessage(oFields);
+    } else {
+        for (const CButtonAction& oButton : BUTTON_ACTIONS) {
+            if (szAction == oButton.szShow || szAction == oButton.szHide) {
+                showButton(oButton.szButton, szAction == oButton.szShow);
+                return;
+            }
+        }
+        // An action this shell does not know: nothing happens.
+    }
+}

@@ -1,0 +1,41 @@
+#include "core/CShell.h"
+
+#include "platform/Platform.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/GameObject.h"
+
+const std::vector<CShell::CRow>& CShell::rows() {
+    static const std::vector<CRow> s_aRows = {
+        // The overlay first: see the header on why it precedes the controller.
+        {"Interface", "", "prefab/Interface"},
+        {"Main", "CMain", ""},
+        {"WebView", "CWebView", ""},
+        {"SoundManager", "CSoundManager", ""},
+        {"AdsManager", "CAdsManager", ""},
+        {"AdVideoManager", "CAdVideoManager", ""},
+        {"AndroidGUIController", "CAndroidGUIController", ""},
+        {"LoginManager", "CLoginManager", ""},
+        {"AchievementsManager", "CAchievementsManager", ""},
+        {"FacebookManager", "CFacebookManager", ""},
+        {"PerformanceMeter", "CPerformanceMeter", ""},
+    };
+    return s_aRows;
+}
+
+void CShell::start() {
+    for (const CRow& oRow : rows()) {
+        if (!oRow.szTemplate.empty()) {
+            if (!CResources::instantiate(oRow.szTemplate))
+                CDebug::log("CShell: template " + oRow.szTemplate + " not available yet; skipped");
+            continue;
+        }
+        std::shared_ptr<CComponent> pComponent = CComponentRegistry::create(oRow.szComponent);
+        if (!pComponent) {
+            CDebug::log("CShell: component " + oRow.szComponent + " not registered yet; object " + oRow.szObject +
+                        " skipped");
+            continue;
+        }
+        Ref<CGameObject> oObject = CGameObject::create(oRow.szObject);
+        oObject->attachComponent(std::move(pComponent));
+    }
+}

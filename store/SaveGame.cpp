@@ -1,0 +1,61 @@
+#include "store/SaveGame.h"
+
+#include <utility>
+
+namespace {
+
+constexpr std::string_view RECORD_START = "{\"gamename\":\"";
+constexpr std::string_view DATA_START = "\",\"gamedata\":[\"";
+constexpr std::string_view RECORD_END = "\"]}";
+
+bool startsWith(const std::string& szText, std::string_view szPrefix) {
+    return szText.size() >= szPrefix.size() && szText.compare(0, szPrefix.size(), szPrefix) == 0;
+}
+
+bool endsWith(const std::string& szText, std::string_view szSuffix) {
+    return szText.size() >= szSuffix.size() &&
+           szText.compare(szText.size() - szSuffix.size(), szSuffix.size(), szSuffix) == 0;
+}
+
+}  // namespace
+
+SaveGame::SaveGame(std::string szGameName, std::string szTime, std::string szDevice, std::string szSaveSystemVersion,
+                   std::string szUserId, std::string szData)
+    : gamename(std::move(szGameName)),
+      time(std::move(szTime)),
+      device(std::move(szDevice)),
+      savesystemversion(std::move(szSaveSystemVersion)),
+      userid(std::move(szUserId)),
+      szGameData(std::move(szData)) {}
+
+std::string SaveGame::toJSON() const {
+    // Printed by hand, without escaping: the data text stands as the page sent
+    // it, which is the form installed apps hold.
+    std::string szText;
+    szText.reserve(96 + gamename.size() + time.size() + device.size() + szGameData.size());
+    szText += "{\"gamename\":\"" + gamename;
+    szText += "\",\"time\":\"" + time;
+    szText += "\",\"device\":\"" + device;
+    szText += "\",\"savesystemversion\":\"" + savesystemversion;
+    szText += "\",\"userid\":\"" + userid;
+    szText += "\",\"gamedata\":[\"" + szGameData;
+    szText += "\"]}";
+    return szText;
+}
+
+std::optional<std::string> SaveGame::readGameData(const std::string& szRecord, const std::string& szKey) {
+    if (!startsWith(szRecord, RECORD_START) || !endsWith(szRecord, RECORD_END)) return std::nullopt;
+
+    // The data may itself hold the "gamedata" marker, so take the first one
+    // after the fixed fields. Those are ours (time, model, "1.0", "guest")
+    // except the key, which the page chose: skip it when it is known.
+    std::size_t iFrom = RECORD_START.size();
+    if (!szKey.empty() && szRecord.compare(iFrom, szKey.size(), szKey) == 0) iFrom += szKey.size();
+
+    const std::size_t iMarker = szRecord.find(DATA_START, iFrom);
+    if (iMarker == std::string::npos) return std::nullopt;
+    const std::size_t iDataStart = iMarker + DATA_START.size();
+    const std::size_t iDataEnd = szRecord.size() - RECORD_END.size();
+    if (iDataStart > iDataEnd) return std::nullopt;  // the marker overlaps the end
+    return szRecord.substr(iDataStart, iDataEnd - iDataStart);
+}

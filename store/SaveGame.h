@@ -1,0 +1,41 @@
+// SaveGame: one game's save record and its stored text.
+//
+// Stored format (compact, fields in this order, texts printed without
+// escaping, "gamedata" always last with exactly one element):
+//
+//   {"gamename":"<key>","time":"<time>","device":"<model>",
+//    "savesystemversion":"1.0","userid":"guest","gamedata":["<data>"]}
+//
+// <data> is the game's data text exactly as the page sent it: any JSON value
+// (string with its quotes, object, array, number), unescaped. The record is
+// therefore not JSON in general; it is read by position: the data text is
+// everything after the opening quote of the "gamedata" element and before
+// the closing quote that the record's final "]}" follows. Records of earlier
+// installations have this same form. Main thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+
+class SaveGame {
+public:
+    std::string gamename;           // the game's save key, as the page sent it
+    std::string time;               // local date and time of the save (never read back)
+    std::string device;             // device model
+    std::string savesystemversion;  // always "1.0"
+    std::string userid;             // always "guest"
+    std::string szGameData;         // the data text, exactly as received
+
+    SaveGame() = default;
+    SaveGame(std::string szGameName, std::string szTime, std::string szDevice, std::string szSaveSystemVersion,
+             std::string szUserId, std::string szData);
+
+    // The stored text of this record (format above).
+    std::string toJSON() const;
+
+    // The data text of a stored record, character for character, or none when
+    // szRecord is not a save record. szKey, when given, is the key the record
+    // was stored under: it lets a key that itself holds the "gamedata" marker
+    // be skipped safely.
+    static std::optional<std::string> readGameData(const std::string& szRecord, const std::string& szKey = {});
+};

@@ -1,0 +1,171 @@
+#include "store/gameStateManager.h"
+
+#include "platform/Platform.h"
+#include "platform/Statics.h"
+#include "platform/json/Json.h"
+#include "store/GameList.h"
+#include "store/SaveGame.h"
+
+#include <algorithm>
+
+gameStateManager::ActionWithParam gameStateManager::_oCbLoadCompleted;
+gameStateManager::ActionWithParam gameStateManager::_oCbSaveCompleted;
+
+ZUNA_RESET_STATICS([] {
+    gameStateManager::_oCbLoadCompleted = {};
+    gameStateManager::_oCbSaveCompleted = {};
+});
+
+namespace {
+
+IKeyValueStore* storeOrLog(const char* szOperation) {
+    IKeyValueStore* pStore = CPlatform::store();
+    if (!pStore) CDebug::log(std::string("gameStateManager::") + szOperation + ": no key-value store installed");
+    return pStore;
+}
+
+std::string entryText(const std::string& szKey) {
+    IKeyValueStore* pStore = CPlatform::store();
+    if (!pStore) return {};
+    return pStore->get(szKey).value_or(std::string());
+}
+
+void storeText(const std::string& szKey, const std::string& szText, const char* szOperation) {
+    IKeyValueStore* pStore = storeOrLog(szOperation);
+    if (!pStore) return;
+    if (!pStore->set(szKey, szText))
+        CDebug::log(std::string("gameStateManager::") + szOperation + ": the store refused to write \"" + szKey + "\"");
+}
+
+gameStateManager::ActionWithParam orNull(gameStateManager::ActionWithParam cb) {
+    if (cb) return cb;
+    return gameStateManager::ActionWithParam::free(&gameStateManager::nullFunc);
+}
+
+bool refuseName(const std::string& szName, const char* szOperation) {
+    if (gameStateManager::isStorableName(szName)) return false;
+    CDebug::log(std::string("gameStateManager::") + szOperation + ": the name " + szName +
+                " cannot be stored in a list; ignored");
+    return true;
+}
+
+}  // namespace
+
+// --- Helpers ---------------------------------------------------------------------------
+
+bool gameStateManager::isReservedKey(const std::string& szKey) {
+    return szKey == s_szFavouriteSaveKey || szKey == s_szRecentlyPlayedKey;
+}
+
+bool gameStateManager::isStorableName(const std::string& szName) {
+    return isValidJson("\"" + szName + "\"");
+}
+
+std::vector<std::string> gameStateManager::readList(const std::string& szKey) {
+    std::vector<std::string> aNames;
+    IKeyValueStore* pStore = CPlatform::store();
+    if (!pStore) return aNames;
+    const std::optional<std::string> szText = pStore->get(szKey);
+    if (!szText) return aNames;
+    const std::optional<CJsonValue> oEntry = CJsonValue::parse(*szText);
+    const CJsonValue* pArray = oEntry ? oEntry->get(szKey) : nullptr;
+    if (!pArray || !pArray->isArray()) return aNames;  // not that list: counts as empty
+    for (const CJsonValue& oItem : pArray->items()) {
+        const std::string& szPrinted = oItem.printed();
+        aNames.push_back(szPrinted.size() >= 2 ? szPrinted.substr(1, szPrinted.size() - 2) : std::string());
+    }
+    return aNames;
+}
+
+// --- Lists -------------------------------------------------------------------------------
+
+std::string gameStateManager::getFavouriteList() { return entryText(s_szFavouriteSaveKey); }
+
+std::string gameStateManager::getRecentlyPlayedList() { return entryText(s_szRecentlyPlayedKey); }
+
+void gameStateManager::insertInRecentlyPlayed(const std::string& szName) {
+    if (refuseName(szName, "insertInRecentlyPlayed")) return;
+    GameList oList;
+    oList.addGame(szName);
+    for (const std::string& szStored : readList(s_szRecentlyPlayedKey)) {
+        if (static_cast<int>(oList.size()) >= MAX_RECENTLY_PLAYED) break;
+        if (szStored == szName) continue;
+        oList.addGame(szStored);
+    }
+    storeText(s_szRecentlyPlayedKey, oList.toJSONRecentlyPlayed(), "insertInRecentlyPlayed");
+}
+
+void gameStateManager::toggleFavourite(const std::string& szName) {
+    if (refuseName(szName, "toggleFavourite")) return;
+    GameList oList;
+    oList.addGame(szName);
+    bool bFound = false;
+    for (const std::string& szStored : readList(s_szFavouriteSaveKey)) {
+        if (szStored == szName) {
+            bFound = true;
+            continue;
+        }
+        oList.addGame(szStored);
+    }
+    if (bFound) oList.removeAt(0);
+    storeText(s_szFavouriteSaveKey, oList.toJSONFavourite(), "toggleFavourite");
+}
+
+bool gameStateManager::isFavouriteGame(const std::string& szName) {
+    const std::vector<std::string> aNames = readList(s_szFavouriteSaveKey);
+    return std::find(aNames.begin(), aNames.end(), szName) != aNames.end();
+}
+
+int gameStateManager::getNumFavourites() { return static_cast<int>(readList(s_szFavouriteSaveKey).size()); }
+
+void gameStateManager::removeAllFavourites() {
+    if (IKeyValueStore* pStore = storeOrLog("removeAllFavourites")) pStore->remove(s_szFavouriteSaveKey);
+}
+
+// --- Save records ------------------------------------------------------------------------
+
+std::string gameStateManager::loadGame(const std::string& szKey, ActionWithParam cbCompleted) {
+    _oCbLoadCompleted = orNull(std::move(cbCompleted));
+
+    std::string szResult = "false";
+    IKeyValueStore* pStore = storeOrLog("loadGame");
+    const std::optional<std::string> szRecord = pStore ? pStore->get(szKey) : std::nullopt;
+    if (szRecord) {
+        if (std::optional<std::string> szData = SaveGame::readGameData(*szRecord, szKey)) {
+            CDebug::log("DATA");
+            CDebug::log(*szData);
+            szResult = std::move(*szData);
+        }
+    }
+
+    // Copy first: the callback may start another load.
+    const ActionWithParam cbDone = _oCbLoadCompleted;
+    const CParamList aNoArgs;
+    cbDone(&aNoArgs);
+    return szResult;
+}
+
+bool gameStateManager::saveGame(const std::string& szKey, const std::string& szData, ActionWithParam cbCompleted) {
+    if (isReservedKey(szKey)) {
+        CDebug::log("gameStateManager::saveGame: \"" + szKey + "\" holds the player's list; save refused");
+        return false;
+    }
+    _oCbSaveCompleted = orNull(std::move(cbCompleted));
+
+    IKeyValueStore* pStore = storeOrLog("saveGame");
+    bool bStored = false;
+    if (pStore) {
+        IDevice* pDevice = CPlatform::device();
+        const SaveGame oSave(szKey, pDevice ? pDevice->localDateTimeText() : std::string(),
+                             pDevice ? pDevice->deviceModel() : std::string(), _szSaveSystemVersion, _szUserID, szData);
+        bStored = pStore->set(szKey, oSave.toJSON());
+        if (!bStored) CDebug::log("gameStateManager::saveGame: the store refused to write \"" + szKey + "\"");
+    }
+
+    const ActionWithParam cbDone = _oCbSaveCompleted;
+    const CParamList aNoArgs;
+    cbDone(&aNoArgs);
+    return bStored;
+}
+
+void gameStateManager::nullFunc(const CParamList* /*aParam*/) {}
