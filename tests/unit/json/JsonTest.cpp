@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -191,6 +193,67 @@ TEST(JsonValue, RejectsBrokenText) {
     for (const std::string& szText :
          {std::string(R"({"a": tru})"), std::string("[1,"), std::string(""), std::string("\"\xff\""), nested(5000)})
         EXPECT_FALSE(CJsonValue::parse(szText)) << szText.substr(0, 40);
+}
+
+}  // namespace
+
+namespace {
+
+// Mutated page messages: whatever the text, nothing crashes, and what is
+// accepted is consistent (each field's raw text is itself one valid value,
+// printing and parsing again is stable).
+TEST(JsonFuzz, MutatedMessagesKeepTheInvariants) {
+    const std::string aSeeds[] = {
+        R"({"action":"game_init","params":{"orientation":"portrait","gamename":"g\"1"}})",
+        R"({"action":"set_save_data","key":"k","data":{"lvl":[1,2.5e3,true,null],"s":"\u00e9\\"}})",
+        R"({"action":"update_preloader","progress":"40"})",
+        "{\"a\":[[[{\"b\":\"caf\xc3\xa9\"}]]],\"c\":-0.0}",
+    };
+    const char aAlphabet[] = "{}[]\",:\\ 0123456789.eE+-tfnulrasx\xc3\xa9\xff\t\n";
+    uint32_t iSeed = 2024;
+    auto next = [&iSeed] {
+        iSeed = iSeed * 1664525u + 1013904223u;
+        return iSeed >> 8;
+    };
+    int iAccepted = 0;
+    for (int iRound = 0; iRound < 20000; ++iRound) {
+        std::string szText = aSeeds[next() % std::size(aSeeds)];
+        const int iEdits = 1 + static_cast<int>(next() % 4);
+        for (int k = 0; k < iEdits && !szText.empty(); ++k) {
+            const std::size_t iAt = next() % szText.size();
+            const char c = aAlphabet[next() % (sizeof aAlphabet - 1)];
+            switch (next() % 3) {
+                case 0: szText[iAt] = c; break;
+                case 1: szText.insert(iAt, 1, c); break;
+                default: szText.erase(iAt, 1 + next() % 3);
+            }
+        }
+
+        const bool bValid = isValidJson(szText);
+        auto oValue = CJsonValue::parse(szText);
+        ASSERT_EQ(oValue.has_value(), bValid) << szText;
+        if (oValue) {
+            auto oAgain = CJsonValue::parse(oValue->printed());
+            ASSERT_TRUE(oAgain) << oValue->printed();
+            ASSERT_EQ(oAgain->printed(), oValue->printed());
+        }
+
+        auto oMessage = CJsonMessage::parseObject(szText);
+        if (!oMessage) continue;
+        ++iAccepted;
+        ASSERT_TRUE(bValid) << szText;
+        ASSERT_TRUE(oValue && oValue->isObject()) << szText;
+        for (const auto& [szName, oField] : oValue->members()) {
+            auto szRaw = oMessage->rawField(szName);
+            ASSERT_TRUE(szRaw) << szText << " / " << szName;
+            ASSERT_TRUE(isValidJson(*szRaw)) << szText << " / " << *szRaw;
+            if (oField.isString()) ASSERT_TRUE(szRaw->front() == '"' && szRaw->back() == '"') << *szRaw;
+            if (oField.isObject())
+                for (const auto& oInner : oField.members())
+                    ASSERT_TRUE(oMessage->rawField(szName, oInner.first)) << szText;
+        }
+    }
+    EXPECT_GT(iAccepted, 100);  // the mutations keep enough valid messages to check
 }
 
 }  // namespace
