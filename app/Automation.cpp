@@ -1,0 +1,424 @@
+#include "app/Automation.h"
+
+#include "platform/desktop/DesktopDevice.h"
+#include "platform/desktop/DesktopLog.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/DeviceWindow.h"
+#include "platform/desktop/GstAudio.h"
+#include "platform/desktop/SimulatedScreens.h"
+#include "platform/desktop/WebKitView.h"
+#include "platform/json/Json.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Renderers.h"
+#include "platform/scene/Scene.h"
+
+#include <gio/gio.h>
+#include <gio/gunixinputstream.h>
+
+#include <cmath>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* OK = "{\"ok\":true}";
+
+std::string number(double f) {
+    if (!std::isfinite(f)) return "0";
+    char a[32];
+    std::snprintf(a, sizeof a, "%.6g", f);
+    std::string sz = a;
+    if (sz.find_first_of(".e") == std::string::npos) sz += ".0";
+    return sz;
+}
+
+std::string boolean(bool b) { return b ? "true" : "false"; }
+
+// Whole milliseconds from a field; none when it is absent or no number >= 0.
+std::optional<long long> millis(const CJsonValue& o, const char* szField) {
+    const CJsonValue* p = o.get(szField);
+    if (!p || !p->isNumber() || p->asNumber() < 0 || p->asNumber() > 86400000.0) return std::nullopt;
+    return static_cast<long long>(p->asNumber());
+}
+
+std::optional<float> coordinate(const CJsonValue& o, const char* szField) {
+    const CJsonValue* p = o.get(szField);
+    if (!p || !p->isNumber()) return std::nullopt;
+    return static_cast<float>(p->asNumber());
+}
+
+// The object at PATH: its first name found among all active objects, the rest child names below it.
+CGameObject* findByPath(const std::string& szPath) {
+    if (szPath.empty()) return nullptr;
+    auto iSlash = szPath.find('/');
+    CGameObject* pHead = CGameObject::find(szPath.substr(0, iSlash));
+    if (!pHead || iSlash == std::string::npos) return pHead;
+    return pHead->findPath(szPath.substr(iSlash + 1));
+}
+
+// Device-pixel rectangle (top-left, y down) of the object's sprite, else its hit area.
+Rect screenRect(CGameObject& oObject) {
+    Rect rWorld{};
+    auto* pSprite = oObject.getComponent<CSpriteRenderer>();
+    auto* pHit = oObject.getComponent<CHitArea>();
+    if (pSprite && pSprite->sprite()) rWorld = pSprite->worldBounds();
+    else if (pHit) rWorld = pHit->worldBounds();
+    else {
+        Vec3 v = oObject.worldPosition();
+        rWorld = {v.x, v.y, 0, 0};
+    }
+    Vec2 vTopLeft = CCamera::worldToScreen({rWorld.x, rWorld.y + rWorld.height});
+    Vec2 vBottomRight = CCamera::worldToScreen({rWorld.x + rWorld.width, rWorld.y});
+    return {std::min(vTopLeft.x, vBottomRight.x), std::min(vTopLeft.y, vBottomRight.y),
+            std::fabs(vBottomRight.x - vTopLeft.x), std::fabs(vBottomRight.y - vTopLeft.y)};
+}
+
+struct Waiter {
+    unsigned iTimer = 0;
+    bool bDone = false;
+};
+
+}  // namespace
+
+std::string CAutomation::jsonString(const std::string& sz) {
+    std::string szOut = "\"";
+    for (unsigned char c : sz) {
+        switch (c) {
+            case '"': szOut += "\\\""; break;
+            case '\\': szOut += "\\\\"; break;
+            case '\n': szOut += "\\n"; break;
+            case '\r': szOut += "\\r"; break;
+            case '\t': szOut += "\\t"; break;
+            case '\b': szOut += "\\b"; break;
+            case '\f': szOut += "\\f"; break;
+            default:
+                if (c < 0x20) {
+                    char a[8];
+                    std::snprintf(a, sizeof a, "\\u%04x", c);
+                    szOut += a;
+                } else {
+                    szOut += static_cast<char>(c);
+                }
+        }
+    }
+    return szOut + "\"";
+}
+
+std::string CAutomation::error(const std::string& szMessage) {
+    return "{\"ok\":false,\"error\":" + jsonString(szMessage) + "}";
+}
+
+CAutomation::CAutomation(CDesktopPlatform& oPlatform, CShellProbe oProbe, std::function<void()> fnQuit)
+    : _oPlatform(oPlatform), _oProbe(std::move(oProbe)), _fnQuit(std::move(fnQuit)) {}
+
+CAutomation::~CAutomation() {
+    *_pAlive = false;
+    _oPlatform.log().setListener(nullptr);
+    if (_pCancel) {
+        g_cancellable_cancel(_pCancel);
+        g_object_unref(_pCancel);
+    }
+    if (_pLines) g_object_unref(_pLines);
+    if (_pStdin) g_object_unref(_pStdin);
+}
+
+void CAutomation::start() {
+    _pCancel = g_cancellable_new();
+    _pStdin = g_unix_input_stream_new(STDIN_FILENO, FALSE);
+    _pLines = g_data_input_stream_new(_pStdin);
+    _readNext();
+}
+
+void CAutomation::_readNext() {
+    g_data_input_stream_read_line_async(_pLines, G_PRIORITY_DEFAULT, _pCancel,
+                                        reinterpret_cast<GAsyncReadyCallback>(&CAutomation::_onLine), this);
+}
+
+void CAutomation::_onLine(GObject* pSource, GAsyncResult* pResult, void* pSelf) {
+    GError* pError = nullptr;
+    gsize iLength = 0;
+    char* szLine = g_data_input_stream_read_line_finish(G_DATA_INPUT_STREAM(pSource), pResult, &iLength, &pError);
+    if (pError && g_error_matches(pError, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        g_error_free(pError);
+        return;  // the automation is gone
+    }
+    auto* p = static_cast<CAutomation*>(pSelf);
+    if (!szLine) {
+        // End of input (or a read error): finish the queued commands, then quit.
+        if (pError) {
+            CDebug::log(std::string("automation: cannot read stdin: ") + pError->message);
+            g_error_free(pError);
+        }
+        p->_bEnded = true;
+        p->_pump();
+        return;
+    }
+    std::string sz(szLine, iLength);
+    g_free(szLine);
+    if (!sz.empty() && sz.back() == '\r') sz.pop_back();
+    if (!sz.empty()) p->_aQueue.push_back(std::move(sz));
+    p->_pump();
+    p->_readNext();
+}
+
+void CAutomation::_pump() {
+    if (_bBusy) return;
+    if (_aQueue.empty()) {
+        if (_bEnded) {
+            CDebug::log("automation: end of input");
+            _fnQuit();
+        }
+        return;
+    }
+    std::string szLine = std::move(_aQueue.front());
+    _aQueue.pop_front();
+    _bBusy = true;
+    std::weak_ptr<bool> pAlive = _pAlive;
+    run(szLine, [this, pAlive](const std::string& szReply) {
+        auto p = pAlive.lock();
+        if (!p || !*p) return;
+        _write(szReply);
+        _bBusy = false;
+        // Next command from the main loop, not from inside this one's callback.
+        g_idle_add_once([](gpointer pSelf) { static_cast<CAutomation*>(pSelf)->_pump(); }, this);
+    });
+}
+
+void CAutomation::_write(const std::string& szLine) {
+    std::fwrite(szLine.data(), 1, szLine.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void CAutomation::run(const std::string& szLine, Reply fnReply) {
+    auto oParsed = CJsonValue::parse(szLine);
+    if (!oParsed || !oParsed->isObject()) {
+        fnReply(error("not a JSON object"));
+        return;
+    }
+    const CJsonValue& o = *oParsed;
+    const CJsonValue* pCmd = o.get("cmd");
+    if (!pCmd || !pCmd->isString()) {
+        fnReply(error("missing \"cmd\""));
+        return;
+    }
+    const std::string szCmd = pCmd->asString();
+    CDeviceWindow& oWindow = _oPlatform.window();
+
+    if (szCmd == "wait") {
+        auto iMs = millis(o, "ms");
+        if (!iMs) return fnReply(error("wait needs \"ms\": a number of milliseconds"));
+        auto* pReply = new Reply(std::move(fnReply));
+        g_timeout_add_once(static_cast<guint>(*iMs), [](gpointer p) {
+            std::unique_ptr<Reply> pReply(static_cast<Reply*>(p));
+            (*pReply)(OK);
+        }, pReply);
+    } else if (szCmd == "until") {
+        _cmdUntil(o, std::move(fnReply));
+    } else if (szCmd == "tap" || szCmd == "press" || szCmd == "move" || szCmd == "release") {
+        _cmdPointer(szCmd, o, std::move(fnReply));
+    } else if (szCmd == "back") {
+        oWindow.backKey();
+        oWindow.afterFrames(1, [fnReply] { fnReply(OK); });
+    } else if (szCmd == "focus" || szCmd == "network") {
+        const CJsonValue* pValue = o.get("value");
+        if (!pValue || !pValue->isBool()) return fnReply(error(szCmd + " needs \"value\": true or false"));
+        if (szCmd == "focus") oWindow.setFocus(pValue->asBool());
+        else _oPlatform.device().setNetworkReachable(pValue->asBool());
+        fnReply(OK);
+    } else if (szCmd == "screen") {
+        auto fW = coordinate(o, "width"), fH = coordinate(o, "height");
+        if (!fW || !fH || *fW < 16 || *fH < 16 || *fW > 16384 || *fH > 16384)
+            return fnReply(error("screen needs \"width\" and \"height\" in pixels (16 to 16384)"));
+        _oPlatform.device().setScreenSize(static_cast<int>(*fW), static_cast<int>(*fH));
+        fnReply(OK);
+    } else if (szCmd == "eval") {
+        const CJsonValue* pJs = o.get("js");
+        if (!pJs || !pJs->isString()) return fnReply(error("eval needs \"js\": a script text"));
+        CWebKitView* pView = _oPlatform.webView();
+        if (!pView) return fnReply(error("there is no web view yet"));
+        pView->evaluateForAutomation(pJs->asString(), [fnReply](bool bOk, const std::string& szValue) {
+            if (bOk) fnReply("{\"ok\":true,\"value\":" + szValue + "}");
+            else fnReply(error(szValue));
+        });
+    } else if (szCmd == "state") {
+        _cmdState(std::move(fnReply));
+    } else if (szCmd == "find") {
+        _cmdFind(o, std::move(fnReply));
+    } else if (szCmd == "text") {
+        _cmdText(o, std::move(fnReply));
+    } else if (szCmd == "ad") {
+        const CJsonValue* pDo = o.get("do");
+        if (!pDo || pDo->asString() != "close") return fnReply(error("ad knows only \"do\":\"close\""));
+        if (!_oPlatform.screens().closeAd()) return fnReply(error("no full-screen ad is shown"));
+        fnReply(OK);
+    } else if (szCmd == "dialog") {
+        const CJsonValue* pDo = o.get("do");
+        std::string szDo = pDo ? pDo->asString() : "";
+        if (szDo != "accept" && szDo != "cancel") return fnReply(error("dialog needs \"do\": accept or cancel"));
+        if (!_oPlatform.screens().answerDialog(szDo == "accept")) return fnReply(error("no dialog is shown"));
+        fnReply(OK);
+    } else if (szCmd == "log") {
+        std::string sz = "{\"ok\":true,\"lines\":[";
+        bool bFirst = true;
+        for (const auto& szItem : _oPlatform.log().takeLines()) {
+            if (!bFirst) sz += ",";
+            bFirst = false;
+            sz += jsonString(szItem);
+        }
+        fnReply(sz + "]}");
+    } else if (szCmd == "calls") {
+        std::string sz = "{\"ok\":true,\"calls\":[";
+        bool bFirst = true;
+        if (CWebKitView* pView = _oPlatform.webView()) {
+            for (const auto& szItem : pView->takeCalls()) {
+                if (!bFirst) sz += ",";
+                bFirst = false;
+                sz += jsonString(szItem);
+            }
+        }
+        fnReply(sz + "]}");
+    } else if (szCmd == "screenshot") {
+        const CJsonValue* pPath = o.get("path");
+        if (!pPath || !pPath->isString() || pPath->asString().empty())
+            return fnReply(error("screenshot needs \"path\": a PNG file"));
+        oWindow.screenshot(pPath->asString(), [fnReply](bool bOk, const std::string& szError) {
+            fnReply(bOk ? std::string(OK) : error(szError));
+        });
+    } else if (szCmd == "quit") {
+        fnReply(OK);
+        _fnQuit();
+    } else {
+        fnReply(error("unknown command " + jsonString(szCmd)));
+    }
+}
+
+void CAutomation::_cmdUntil(const CJsonValue& o, Reply fnReply) {
+    const CJsonValue* pText = o.get("log");
+    auto iMs = millis(o, "ms");
+    if (!pText || !pText->isString() || !iMs) return fnReply(error("until needs \"log\": a text and \"ms\": a number"));
+    std::string szText = pText->asString();
+    for (const auto& szLine : _oPlatform.log().pendingLines())
+        if (szLine.find(szText) != std::string::npos) return fnReply(OK);
+
+    // Either the line or the timeout ends the wait, whichever comes first.
+    auto pWaiter = std::make_shared<Waiter>();
+    auto pReply = std::make_shared<Reply>(std::move(fnReply));
+    CDesktopLog& oLog = _oPlatform.log();
+    oLog.setListener([pWaiter, pReply, szText, &oLog](const std::string& szLine) {
+        if (pWaiter->bDone || szLine.find(szText) == std::string::npos) return;
+        pWaiter->bDone = true;
+        g_source_remove(pWaiter->iTimer);
+        // The listener may not be replaced from inside its own call.
+        g_idle_add_once([](gpointer p) {
+            std::unique_ptr<std::pair<CDesktopLog*, std::shared_ptr<Reply>>> pData(
+                static_cast<std::pair<CDesktopLog*, std::shared_ptr<Reply>>*>(p));
+            pData->first->setListener(nullptr);
+            (*pData->second)(OK);
+        }, new std::pair<CDesktopLog*, std::shared_ptr<Reply>>(&oLog, pReply));
+    });
+    struct TimeoutData {
+        std::shared_ptr<Waiter> pWaiter;
+        std::shared_ptr<Reply> pReply;
+        CDesktopLog* pLog;
+    };
+    pWaiter->iTimer = g_timeout_add_once(static_cast<guint>(*iMs), [](gpointer p) {
+        std::unique_ptr<TimeoutData> pData(static_cast<TimeoutData*>(p));
+        if (pData->pWaiter->bDone) return;
+        pData->pWaiter->bDone = true;
+        pData->pLog->setListener(nullptr);
+        (*pData->pReply)(error("timeout"));
+    }, new TimeoutData{pWaiter, pReply, &oLog});
+}
+
+void CAutomation::_cmdPointer(const std::string& szCmd, const CJsonValue& o, Reply fnReply) {
+    CDeviceWindow& oWindow = _oPlatform.window();
+    if (szCmd == "release") {
+        oWindow.pointerUp();
+        oWindow.afterFrames(1, [fnReply] { fnReply(OK); });
+        return;
+    }
+    float x = 0, y = 0;
+    if (const CJsonValue* pName = o.get("name"); pName && szCmd == "tap") {
+        CGameObject* pObject = findByPath(pName->asString());
+        if (!pObject) return fnReply(error("no active object " + jsonString(pName->asString())));
+        Rect r = screenRect(*pObject);
+        x = r.x + r.width / 2;
+        y = r.y + r.height / 2;
+    } else {
+        auto fX = coordinate(o, "x"), fY = coordinate(o, "y");
+        if (!fX || !fY) return fnReply(error(szCmd + " needs \"x\" and \"y\" in device pixels"));
+        x = *fX;
+        y = *fY;
+    }
+    if (szCmd == "move") {
+        oWindow.pointerMove(x, y);
+        oWindow.afterFrames(1, [fnReply] { fnReply(OK); });
+    } else if (szCmd == "press") {
+        oWindow.pointerMove(x, y);
+        oWindow.pointerDown(x, y);
+        oWindow.afterFrames(1, [fnReply] { fnReply(OK); });
+    } else {
+        // tap: down now, up one frame later, reply once the release was seen.
+        oWindow.pointerMove(x, y);
+        oWindow.pointerDown(x, y);
+        oWindow.afterFrames(1, [&oWindow, fnReply] {
+            oWindow.pointerUp();
+            oWindow.afterFrames(1, [fnReply] { fnReply(OK); });
+        });
+    }
+}
+
+void CAutomation::_cmdState(Reply fnReply) {
+    CDesktopDevice& oDevice = _oPlatform.device();
+    CSimulatedScreens& oScreens = _oPlatform.screens();
+    std::string sz = "{\"ok\":true";
+    sz += ",\"state\":" + std::to_string(_oProbe.fnState ? _oProbe.fnState() : -1);
+    sz += ",\"lang\":" + jsonString(_oProbe.fnLanguage ? _oProbe.fnLanguage() : "");
+    sz += ",\"audio\":" + boolean(_oProbe.fnAudio ? _oProbe.fnAudio() : false);
+    sz += ",\"volume\":" + number(_oPlatform.audio().masterVolume());
+    sz += ",\"timescale\":" + number(CTime::timeScale());
+    sz += ",\"orientation\":" + jsonString(oDevice.screenHeight() >= oDevice.screenWidth() ? "portrait" : "landscape");
+    if (CWebKitView* pView = _oPlatform.webView()) {
+        const auto& a = pView->margins();
+        sz += ",\"webview\":{\"visible\":" + boolean(pView->visible()) + ",\"url\":" + jsonString(pView->currentURL()) +
+              ",\"margins\":[" + std::to_string(a[0]) + "," + std::to_string(a[1]) + "," + std::to_string(a[2]) + "," +
+              std::to_string(a[3]) + "]}";
+    } else {
+        sz += ",\"webview\":null";
+    }
+    auto eModal = oScreens.modal();
+    sz += ",\"ads\":{\"banner\":" + boolean(oScreens.bannerShown()) +
+          ",\"interstitial\":" + boolean(eModal == CSimulatedScreens::EModal::Interstitial) +
+          ",\"rewarded\":" + boolean(eModal == CSimulatedScreens::EModal::Video) + "}";
+    sz += ",\"objects\":[";
+    bool bFirst = true;
+    for (CGameObject* pObject : CScene::activeRoots()) {
+        if (!bFirst) sz += ",";
+        bFirst = false;
+        sz += jsonString(pObject->name());
+    }
+    fnReply(sz + "]}");
+}
+
+void CAutomation::_cmdFind(const CJsonValue& o, Reply fnReply) {
+    const CJsonValue* pName = o.get("name");
+    if (!pName || !pName->isString()) return fnReply(error("find needs \"name\": an object path"));
+    CGameObject* pObject = findByPath(pName->asString());
+    if (!pObject) return fnReply("{\"ok\":true,\"found\":false}");
+    Rect r = screenRect(*pObject);
+    fnReply("{\"ok\":true,\"found\":true,\"active\":" + boolean(pObject->activeInHierarchy()) + ",\"rect\":[" +
+            std::to_string(static_cast<int>(std::lround(r.x))) + "," + std::to_string(static_cast<int>(std::lround(r.y))) +
+            "," + std::to_string(static_cast<int>(std::lround(r.width))) + "," +
+            std::to_string(static_cast<int>(std::lround(r.height))) + "]}");
+}
+
+void CAutomation::_cmdText(const CJsonValue& o, Reply fnReply) {
+    const CJsonValue* pName = o.get("name");
+    if (!pName || !pName->isString()) return fnReply(error("text needs \"name\": an object path"));
+    CGameObject* pObject = findByPath(pName->asString());
+    if (!pObject) return fnReply(error("no active object " + jsonString(pName->asString())));
+    auto* pText = pObject->getComponent<CText>();
+    if (!pText) return fnReply(error("the object " + jsonString(pName->asString()) + " has no text element"));
+    fnReply("{\"ok\":true,\"text\":" + jsonString(pText->text()) + "}");
+}

@@ -1,0 +1,108 @@
+// The desktop simulator: the shell on the GTK4 + WebKitGTK platform, with the
+// bundled site served at the home page address. See docs/simulator.md.
+#include "app/Automation.h"
+#include "app/ShellHost.h"
+
+#include "platform/desktop/DesktopLog.h"
+#include "platform/desktop/DesktopOptions.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/DeviceWindow.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Scene.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CSimulator {
+    CDesktopOptions oOptions;
+    CDesktopLog oLog;
+    std::unique_ptr<CDesktopPlatform> pPlatform;
+    std::unique_ptr<CAutomation> pAutomation;
+    GtkApplication* pApp = nullptr;
+    int iExitCode = 0;
+    bool bStarted = false;
+};
+
+void quitSoon(CSimulator* p) {
+    g_idle_add_once([](gpointer pApp) { g_application_quit(G_APPLICATION(pApp)); }, p->pApp);
+}
+
+void onActivate(GtkApplication* pApp, gpointer pData) {
+    auto* p = static_cast<CSimulator*>(pData);
+    if (p->bStarted) return;
+    p->bStarted = true;
+    // Keep the process alive while the simulator decides how it ends.
+    g_application_hold(G_APPLICATION(pApp));
+
+    p->pPlatform = std::make_unique<CDesktopPlatform>(pApp, p->oOptions, p->oLog);
+    CPlatform::install(p->pPlatform->services());
+    std::string szError;
+    if (!p->pPlatform->start(szError)) {
+        std::fprintf(stderr, "zuna-shell: %s\n", szError.c_str());
+        p->iExitCode = 2;
+        g_application_release(G_APPLICATION(pApp));
+        quitSoon(p);
+        return;
+    }
+    std::string szAssets = CDesktopPlatform::defaultAssetsDir();
+    if (szAssets.empty()) CDebug::log("simulator: no assets folder found; native art is missing");
+    CResources::setRoot(szAssets);
+
+    p->pPlatform->window().present();
+    CShellHost::start();
+
+    if (p->oOptions.bControl) {
+        p->pAutomation = std::make_unique<CAutomation>(*p->pPlatform, CShellHost::probe(), [p] { quitSoon(p); });
+        p->pAutomation->start();
+    }
+    // Closing the window ends the run.
+    g_signal_connect(p->pPlatform->window().gtkWindow(), "close-request", G_CALLBACK((+[](GtkWindow*, gpointer pSim) {
+                         quitSoon(static_cast<CSimulator*>(pSim));
+                         return FALSE;
+                     })),
+                     p);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CSimulator oSim;
+    std::vector<std::string> aArgs(argv + 1, argv + argc);
+    std::string szError;
+    auto oOptions = CDesktopOptions::parse(aArgs, szError);
+    if (!oOptions) {
+        std::fprintf(stderr, "zuna-shell: %s\n%s", szError.c_str(), CDesktopOptions::usage().c_str());
+        return 2;
+    }
+    if (oOptions->bHelp) {
+        std::fputs(CDesktopOptions::usage().c_str(), stdout);
+        return 0;
+    }
+    oSim.oOptions = *oOptions;
+    CDesktopOptions::setCurrent(oSim.oOptions);
+    if (!oSim.oOptions.szLogFile.empty()) oSim.oLog.openFile(oSim.oOptions.szLogFile);
+    if (oSim.oOptions.bControl) {
+        // Standard output carries the automation replies and nothing else.
+        g_set_print_handler([](const gchar* sz) { std::fputs(sz, stderr); });
+    }
+
+    oSim.pApp = gtk_application_new("org.zuna.ShellSimulator", G_APPLICATION_NON_UNIQUE);
+    g_signal_connect(oSim.pApp, "activate", G_CALLBACK(onActivate), &oSim);
+    // The simulator's own options are read above; GTK sees only the program name.
+    int iStatus = g_application_run(G_APPLICATION(oSim.pApp), 1, argv);
+
+    // Tear down in reverse: the shell (and its web view) before the platform.
+    oSim.pAutomation.reset();
+    CShellHost::stop();
+    CPlatform::uninstall();
+    oSim.pPlatform.reset();
+    g_object_unref(oSim.pApp);
+    if (oSim.iExitCode != 0) return oSim.iExitCode;
+    return iStatus;
+}

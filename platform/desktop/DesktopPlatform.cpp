@@ -1,0 +1,127 @@
+#include "platform/desktop/DesktopPlatform.h"
+
+#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/DesktopAndroidRuntime.h"
+#include "platform/desktop/DesktopApplication.h"
+#include "platform/desktop/DesktopDevice.h"
+#include "platform/desktop/DesktopLog.h"
+#include "platform/desktop/DeviceWindow.h"
+#include "platform/desktop/GstAudio.h"
+#include "platform/desktop/SimulatedScreens.h"
+#include "platform/desktop/SiteServer.h"
+#include "platform/desktop/UrlOrigin.h"
+#include "platform/desktop/WebKitView.h"
+#include "platform/kvstore/SqliteKeyValueStore.h"
+
+#include "zuna_build_settings.h"
+
+#include <gtk/gtk.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool isDir(const std::string& sz) {
+    struct stat st {};
+    return !sz.empty() && ::stat(sz.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// <prefix>/share/zuna-shell/<szName> of an installed program (/proc/self/exe).
+std::string installedDir(const std::string& szName) {
+    gchar* szExe = g_file_read_link("/proc/self/exe", nullptr);
+    if (!szExe) return {};
+    gchar* szBin = g_path_get_dirname(szExe);
+    gchar* szDir = g_build_filename(szBin, "..", "share", "zuna-shell", szName.c_str(), nullptr);
+    std::string szOut = szDir;
+    g_free(szDir);
+    g_free(szBin);
+    g_free(szExe);
+    return szOut;
+}
+
+}  // namespace
+
+CDesktopPlatform::CDesktopPlatform(GtkApplication* pApp, const CDesktopOptions& oOptions, CDesktopLog& oLog)
+    : _oOptions(oOptions), _oLog(oLog), _szHomePage(ZUNA_HOME_PAGE) {
+    _szDataDir = oOptions.szDataDir;
+    if (_szDataDir.empty()) {
+        gchar* sz = g_build_filename(g_get_user_data_dir(), "zuna-shell", nullptr);
+        _szDataDir = sz;
+        g_free(sz);
+    }
+    _szSiteDir = oOptions.szSiteDir.empty() ? defaultSiteDir() : oOptions.szSiteDir;
+
+    _pScreens = std::make_unique<CSimulatedScreens>();
+    _pDevice = std::make_unique<CDesktopDevice>(oOptions);
+    _pWindow = std::make_unique<CDeviceWindow>(pApp, *_pDevice, *_pScreens, oOptions.bControl);
+    _pApplication = std::make_unique<CDesktopApplication>(pApp, *_pWindow, oOptions.bControl);
+    _pAudio = std::make_unique<CGstAudio>(oOptions.bControl);
+    _pHttp = std::make_unique<CCurlHttpClient>();
+    _pAndroid = std::make_unique<CDesktopAndroidRuntime>(oOptions.aInstalled, *_pScreens);
+}
+
+CDesktopPlatform::~CDesktopPlatform() {
+    if (_pServer) _pServer->stop();
+}
+
+bool CDesktopPlatform::start(std::string& szError) {
+    if (g_mkdir_with_parents(_szDataDir.c_str(), 0700) != 0) {
+        szError = "cannot create the data folder " + _szDataDir;
+        return false;
+    }
+    std::string szStore = _szDataDir + "/store.db";
+    _pStore = CSqliteKeyValueStore::open(szStore);
+    if (!_pStore) {
+        szError = "cannot open the store " + szStore;
+        return false;
+    }
+
+    auto oHome = CUrlOrigin::of(_szHomePage);
+    if (oHome && oHome->szScheme == "http" && oHome->isLoopback()) {
+        if (_szSiteDir.empty() || !isDir(_szSiteDir)) {
+            szError = "no site folder to serve (looked for " + (_szSiteDir.empty() ? defaultSiteDir() : _szSiteDir) +
+                      "); name one with --site DIR";
+            return false;
+        }
+        _pServer = std::make_unique<CSiteServer>();
+        if (!_pServer->start(_szSiteDir, _szHomePage, szError)) return false;
+        CDebug::log("simulator: serving " + _pServer->folder() + " at " + oHome->text() + "/");
+    } else {
+        // A release build's home page lives on the product's site: nothing to serve.
+        CDebug::log("simulator: the home page " + _szHomePage + " is not on this machine; no site is served");
+    }
+    return true;
+}
+
+CPlatform::Services CDesktopPlatform::services() {
+    CPlatform::Services o;
+    o.pDevice = _pDevice.get();
+    o.pApplication = _pApplication.get();
+    o.pAudio = _pAudio.get();
+    o.pStore = _pStore.get();
+    o.fnCreateWebView = [this]() -> std::unique_ptr<IWebView> {
+        return std::make_unique<CWebKitView>(*_pWindow, _szHomePage, _szDataDir);
+    };
+    o.pAndroid = _pAndroid.get();
+    o.pHttp = _pHttp.get();
+    o.pLog = &_oLog;
+    return o;
+}
+
+CWebKitView* CDesktopPlatform::webView() const { return _pWindow ? _pWindow->webView() : nullptr; }
+
+std::string CDesktopPlatform::defaultSiteDir() {
+#ifdef ZUNA_SOURCE_SITE_DIR
+    if (isDir(ZUNA_SOURCE_SITE_DIR)) return ZUNA_SOURCE_SITE_DIR;
+#endif
+    std::string sz = installedDir("site");
+    return isDir(sz) ? sz : std::string();
+}
+
+std::string CDesktopPlatform::defaultAssetsDir() {
+#ifdef ZUNA_SOURCE_ASSETS_DIR
+    if (isDir(ZUNA_SOURCE_ASSETS_DIR)) return ZUNA_SOURCE_ASSETS_DIR;
+#endif
+    std::string sz = installedDir("assets");
+    return isDir(sz) ? sz : std::string();
+}

@@ -1,0 +1,78 @@
+// Everything the desktop simulator provides, built in one place: the window,
+// the device, the embedded site server, the store, sound, HTTP, the Android
+// runtime fake and the simulated SDK screens. services() fills CPlatform.
+//
+// PLATFORM: Linux desktop (GTK4 + WebKitGTK 6.0), also under Xvfb.
+// LIMITATIONS: the ads, game-services and Facebook SDK slots are filled by
+// their simulated SDKs, which build on CSimulatedScreens.
+// DEPENDENCIES: gtk4, webkitgtk-6.0, libsoup-3.0, gstreamer-1.0, libcurl,
+// sqlite3, fontconfig, pango.
+// Main thread only.
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/desktop/DesktopOptions.h"
+
+#include <memory>
+#include <string>
+
+typedef struct _GtkApplication GtkApplication;
+
+class CDesktopLog;
+class CDesktopDevice;
+class CDesktopApplication;
+class CDesktopAndroidRuntime;
+class CDeviceWindow;
+class CGstAudio;
+class CCurlHttpClient;
+class CSiteServer;
+class CSimulatedScreens;
+class CSqliteKeyValueStore;
+class CWebKitView;
+
+class CDesktopPlatform {
+public:
+    CDesktopPlatform(GtkApplication* pApp, const CDesktopOptions& oOptions, CDesktopLog& oLog);
+    ~CDesktopPlatform();
+    CDesktopPlatform(const CDesktopPlatform&) = delete;
+    CDesktopPlatform& operator=(const CDesktopPlatform&) = delete;
+
+    // Opens the store and starts the site server. False, with the reason in
+    // szError, when the simulator cannot run (port in use, no site folder...).
+    bool start(std::string& szError);
+    // The services to install with CPlatform::install.
+    CPlatform::Services services();
+
+    const CDesktopOptions& options() const { return _oOptions; }
+    const std::string& homePage() const { return _szHomePage; }
+    const std::string& dataDir() const { return _szDataDir; }
+    const std::string& siteDir() const { return _szSiteDir; }
+    CDesktopLog& log() { return _oLog; }
+    CDesktopDevice& device() { return *_pDevice; }
+    CDeviceWindow& window() { return *_pWindow; }
+    CSimulatedScreens& screens() { return *_pScreens; }
+    CGstAudio& audio() { return *_pAudio; }
+    CDesktopApplication& application() { return *_pApplication; }
+    // The web view on screen, or null before the shell created it.
+    CWebKitView* webView() const;
+
+    // Folders found next to the sources or the installed program.
+    static std::string defaultSiteDir();
+    static std::string defaultAssetsDir();
+
+private:
+    CDesktopOptions _oOptions;
+    CDesktopLog& _oLog;
+    std::string _szHomePage;
+    std::string _szDataDir;
+    std::string _szSiteDir;
+    std::unique_ptr<CSimulatedScreens> _pScreens;
+    std::unique_ptr<CDesktopDevice> _pDevice;
+    std::unique_ptr<CDeviceWindow> _pWindow;
+    std::unique_ptr<CDesktopApplication> _pApplication;
+    std::unique_ptr<CGstAudio> _pAudio;
+    std::unique_ptr<CCurlHttpClient> _pHttp;
+    std::unique_ptr<CDesktopAndroidRuntime> _pAndroid;
+    std::unique_ptr<CSiteServer> _pServer;
+    std::unique_ptr<CSqliteKeyValueStore> _pStore;
+};

@@ -1,0 +1,429 @@
+#include "platform/desktop/DeviceWindow.h"
+
+#include "platform/Platform.h"
+#include "platform/desktop/DesktopDevice.h"
+#include "platform/desktop/SimulatedScreens.h"
+#include "platform/desktop/WebKitView.h"
+#include "platform/scene/Scene.h"
+
+#include <cairo.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* WINDOW_CSS =
+    ".zuna-phone { background: #1d1d22; border-radius: 34px; padding: 30px 12px 38px 12px; }"
+    ".zuna-screen { background: black; }"
+    ".zuna-status { color: #9a9aa5; font-size: 11px; padding: 6px; }"
+    "window.zuna-sim { background: #3a3a44; }";
+
+// Largest scale (at most 1) at which the longer screen side fits the monitor,
+// so that both orientations fit without resizing the window.
+float fitScale(GtkWidget* pWidget, int iWidth, int iHeight) {
+    int iAvailW = 1280, iAvailH = 1024;
+    GdkDisplay* pDisplay = gtk_widget_get_display(pWidget);
+    GListModel* pMonitors = pDisplay ? gdk_display_get_monitors(pDisplay) : nullptr;
+    if (pMonitors && g_list_model_get_n_items(pMonitors) > 0) {
+        auto* pMonitor = GDK_MONITOR(g_list_model_get_item(pMonitors, 0));
+        GdkRectangle oGeometry{};
+        gdk_monitor_get_geometry(pMonitor, &oGeometry);
+        g_object_unref(pMonitor);
+        if (oGeometry.width > 0 && oGeometry.height > 0) {
+            iAvailW = oGeometry.width;
+            iAvailH = oGeometry.height;
+        }
+    }
+    float fLong = static_cast<float>(std::max(iWidth, iHeight));
+    float fRoom = static_cast<float>(std::min(iAvailW - 60, iAvailH - 150));
+    return std::clamp(fRoom / fLong, 0.1f, 1.0f);
+}
+
+}  // namespace
+
+CDeviceWindow::CDeviceWindow(GtkApplication* pApp, CDesktopDevice& oDevice, CSimulatedScreens& oScreens,
+                             bool bControl)
+    : _pApp(pApp), _oDevice(oDevice), _oScreens(oScreens), _bControl(bControl) {
+    _buildWidgets();
+    _oScreens.setChangedListener([this] {
+        if (_pTopLayer) {
+            gtk_widget_set_can_target(_pTopLayer, _oScreens.takesPointer());
+            gtk_widget_queue_draw(_pTopLayer);
+        }
+    });
+    _oDevice.setScreenListener([this] { applyScreen(); });
+    applyScreen();
+}
+
+CDeviceWindow::~CDeviceWindow() {
+    _oScreens.setChangedListener(nullptr);
+    _oDevice.setScreenListener(nullptr);
+    if (_iTickId && _pSceneArea) gtk_widget_remove_tick_callback(_pSceneArea, _iTickId);
+    if (_pWindow) {
+        g_signal_handlers_disconnect_by_data(_pWindow, this);
+        gtk_window_destroy(_pWindow);
+    }
+}
+
+void CDeviceWindow::_buildWidgets() {
+    GtkCssProvider* pCss = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(pCss, WINDOW_CSS, -1);
+    gtk_style_context_add_provider_for_display(gdk_display_get_default(), GTK_STYLE_PROVIDER(pCss),
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(pCss);
+
+    _pWindow = GTK_WINDOW(gtk_application_window_new(_pApp));
+    gtk_window_set_title(_pWindow, "Zuna shell simulator");
+    gtk_widget_add_css_class(GTK_WIDGET(_pWindow), "zuna-sim");
+    gtk_window_set_resizable(_pWindow, FALSE);
+
+    GtkWidget* pColumn = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_widget_set_halign(pColumn, GTK_ALIGN_CENTER);
+    gtk_widget_set_valign(pColumn, GTK_ALIGN_CENTER);
+    gtk_widget_set_margin_start(pColumn, 16);
+    gtk_widget_set_margin_end(pColumn, 16);
+    gtk_widget_set_margin_top(pColumn, 16);
+
+    GtkWidget* pPhone = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_widget_add_css_class(pPhone, "zuna-phone");
+    gtk_widget_set_halign(pPhone, GTK_ALIGN_CENTER);
+
+    _pOverlay = gtk_overlay_new();
+    gtk_widget_add_css_class(_pOverlay, "zuna-screen");
+    gtk_widget_set_overflow(_pOverlay, GTK_OVERFLOW_HIDDEN);
+
+    _pSceneArea = gtk_drawing_area_new();
+    gtk_drawing_area_set_draw_func(
+        GTK_DRAWING_AREA(_pSceneArea),
+        [](GtkDrawingArea*, cairo_t* cr, int, int, gpointer pSelf) {
+            auto* p = static_cast<CDeviceWindow*>(pSelf);
+            cairo_scale(cr, p->_fScale, p->_fScale);
+            p->_oCanvas.draw(cr, CRenderer::lastFrame(), p->_oDevice.screenWidth(), p->_oDevice.screenHeight());
+        },
+        this, nullptr);
+    gtk_overlay_set_child(GTK_OVERLAY(_pOverlay), _pSceneArea);
+
+    _pTopLayer = gtk_drawing_area_new();
+    gtk_widget_set_can_target(_pTopLayer, FALSE);
+    gtk_drawing_area_set_draw_func(
+        GTK_DRAWING_AREA(_pTopLayer),
+        [](GtkDrawingArea*, cairo_t* cr, int, int, gpointer pSelf) {
+            auto* p = static_cast<CDeviceWindow*>(pSelf);
+            cairo_scale(cr, p->_fScale, p->_fScale);
+            p->_oScreens.draw(cr, p->_oDevice.screenWidth(), p->_oDevice.screenHeight());
+        },
+        this, nullptr);
+    gtk_overlay_add_overlay(GTK_OVERLAY(_pOverlay), _pTopLayer);
+    gtk_overlay_set_clip_overlay(GTK_OVERLAY(_pOverlay), _pTopLayer, TRUE);
+
+    gtk_box_append(GTK_BOX(pPhone), _pOverlay);
+    gtk_box_append(GTK_BOX(pColumn), pPhone);
+    _pStatus = gtk_label_new("");
+    gtk_widget_add_css_class(_pStatus, "zuna-status");
+    gtk_box_append(GTK_BOX(pColumn), _pStatus);
+    gtk_window_set_child(_pWindow, pColumn);
+
+    // Pointer on the native drawing (where the web view does not cover it).
+    GtkGesture* pDrag = gtk_gesture_drag_new();
+    g_signal_connect(pDrag, "drag-begin", G_CALLBACK((+[](GtkGestureDrag*, double x, double y, gpointer pSelf) {
+                         auto* p = static_cast<CDeviceWindow*>(pSelf);
+                         p->pointerDown(static_cast<float>(x / p->_fScale), static_cast<float>(y / p->_fScale));
+                     })),
+                     this);
+    g_signal_connect(pDrag, "drag-update", G_CALLBACK((+[](GtkGestureDrag* pGesture, double dx, double dy, gpointer pSelf) {
+                         auto* p = static_cast<CDeviceWindow*>(pSelf);
+                         double x0 = 0, y0 = 0;
+                         gtk_gesture_drag_get_start_point(pGesture, &x0, &y0);
+                         p->pointerMove(static_cast<float>((x0 + dx) / p->_fScale),
+                                        static_cast<float>((y0 + dy) / p->_fScale));
+                     })),
+                     this);
+    g_signal_connect(pDrag, "drag-end", G_CALLBACK((+[](GtkGestureDrag*, double, double, gpointer pSelf) {
+                         static_cast<CDeviceWindow*>(pSelf)->pointerUp();
+                     })),
+                     this);
+    gtk_widget_add_controller(_pSceneArea, GTK_EVENT_CONTROLLER(pDrag));
+
+    GtkEventController* pMotion = gtk_event_controller_motion_new();
+    g_signal_connect(pMotion, "motion", G_CALLBACK((+[](GtkEventControllerMotion*, double x, double y, gpointer pSelf) {
+                         auto* p = static_cast<CDeviceWindow*>(pSelf);
+                         if (!CInput::pointerIsDown())
+                             p->pointerMove(static_cast<float>(x / p->_fScale), static_cast<float>(y / p->_fScale));
+                     })),
+                     this);
+    gtk_widget_add_controller(_pSceneArea, pMotion);
+
+    // Pointer on the simulated screens (only while one takes it).
+    GtkGesture* pClick = gtk_gesture_click_new();
+    g_signal_connect(pClick, "pressed", G_CALLBACK((+[](GtkGestureClick*, int, double x, double y, gpointer pSelf) {
+                         auto* p = static_cast<CDeviceWindow*>(pSelf);
+                         p->pointerDown(static_cast<float>(x / p->_fScale), static_cast<float>(y / p->_fScale));
+                     })),
+                     this);
+    g_signal_connect(pClick, "released", G_CALLBACK((+[](GtkGestureClick*, int, double x, double y, gpointer pSelf) {
+                         auto* p = static_cast<CDeviceWindow*>(pSelf);
+                         p->pointerMove(static_cast<float>(x / p->_fScale), static_cast<float>(y / p->_fScale));
+                         p->pointerUp();
+                     })),
+                     this);
+    gtk_widget_add_controller(_pTopLayer, GTK_EVENT_CONTROLLER(pClick));
+
+    // Simulator keys, seen before the web view gets them.
+    GtkEventController* pKeys = gtk_event_controller_key_new();
+    gtk_event_controller_set_propagation_phase(pKeys, GTK_PHASE_CAPTURE);
+    g_signal_connect(pKeys, "key-pressed",
+                     G_CALLBACK((+[](GtkEventControllerKey*, guint iKey, guint, GdkModifierType eMods, gpointer pSelf) {
+                         bool bHandled = false;
+                         static_cast<CDeviceWindow*>(pSelf)->_handleKey(iKey, eMods, bHandled);
+                         return static_cast<gboolean>(bHandled);
+                     })),
+                     this);
+    gtk_widget_add_controller(GTK_WIDGET(_pWindow), pKeys);
+
+    g_signal_connect(_pWindow, "notify::is-active", G_CALLBACK((+[](GObject* pObject, GParamSpec*, gpointer pSelf) {
+                         auto* p = static_cast<CDeviceWindow*>(pSelf);
+                         if (p->_bControl) return;  // only the automation's focus command counts there
+                         p->setFocus(gtk_window_is_active(GTK_WINDOW(pObject)));
+                     })),
+                     this);
+
+    _iTickId = gtk_widget_add_tick_callback(_pSceneArea, reinterpret_cast<GtkTickCallback>(&CDeviceWindow::_onTick),
+                                            this, nullptr);
+}
+
+void CDeviceWindow::present() { gtk_window_present(_pWindow); }
+
+void CDeviceWindow::_handleKey(unsigned iKey, unsigned iModifiers, bool& bHandled) {
+    bool bCtrl = (iModifiers & GDK_CONTROL_MASK) != 0;
+    bHandled = true;
+    if (iKey == GDK_KEY_Escape) {
+        backKey();
+    } else if (bCtrl && (iKey == GDK_KEY_n || iKey == GDK_KEY_N)) {
+        _oDevice.setNetworkReachable(!_oDevice.isNetworkReachable());
+    } else if (bCtrl && iKey == GDK_KEY_Left) {
+        _oDevice.rotate(false);
+    } else if (bCtrl && iKey == GDK_KEY_Right) {
+        _oDevice.rotate(true);
+    } else if (bCtrl && (iKey == GDK_KEY_r || iKey == GDK_KEY_R)) {
+        bool bLandscape = _oDevice.orientation() == 3 || _oDevice.orientation() == 4;
+        _oDevice.requestOrientation(bLandscape ? 1 : 3);
+    } else {
+        bHandled = false;
+    }
+    if (bHandled) _updateStatus();
+}
+
+// --- Frame loop ---------------------------------------------------------------------
+
+void CDeviceWindow::setTargetFrameRate(int iFramesPerSecond) {
+    if (iFramesPerSecond <= 0) {
+        CDebug::log("simulator: ignored a frame rate of " + std::to_string(iFramesPerSecond));
+        return;
+    }
+    _iTargetFps = std::min(iFramesPerSecond, 240);
+}
+
+int CDeviceWindow::_onTick(GtkWidget*, GdkFrameClock* pClock, void* pSelf) {
+    auto* p = static_cast<CDeviceWindow*>(pSelf);
+    std::int64_t iNow = gdk_frame_clock_get_frame_time(pClock);
+    double fInterval = 1e6 / p->_iTargetFps;
+    if (p->_iLastTickUs == 0) {
+        p->_iLastTickUs = iNow;
+        p->_tick(static_cast<float>(1.0 / p->_iTargetFps));
+        return G_SOURCE_CONTINUE;
+    }
+    std::int64_t iElapsed = iNow - p->_iLastTickUs;
+    // A frame clock faster than the shell's rate skips frames; a little slack
+    // keeps 60 on a 60 Hz clock whose frames jitter.
+    if (static_cast<double>(iElapsed) < fInterval * 0.8) return G_SOURCE_CONTINUE;
+    p->_iLastTickUs = iNow;
+    // Long stalls (window hidden, debugger) do not jump the scene ahead.
+    float fDelta = std::min(static_cast<float>(iElapsed / 1e6), 0.25f);
+    p->_tick(fDelta);
+    return G_SOURCE_CONTINUE;
+}
+
+void CDeviceWindow::_tick(float fDelta) {
+    CScene::tick(fDelta);
+    ++_iTicks;
+    gtk_widget_queue_draw(_pSceneArea);
+    _updateStatus();
+    // Hooks may add hooks: run the due ones from a copy.
+    std::vector<std::function<void()>> aDue;
+    for (auto it = _aHooks.begin(); it != _aHooks.end();) {
+        if (--it->iFrames <= 0) {
+            aDue.push_back(std::move(it->fn));
+            it = _aHooks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& fn : aDue) fn();
+}
+
+void CDeviceWindow::afterFrames(int iFrames, std::function<void()> fn) {
+    _aHooks.push_back({std::max(1, iFrames), std::move(fn)});
+}
+
+void CDeviceWindow::_updateStatus() {
+    if (!_pStatus) return;
+    std::string sz = std::to_string(_oDevice.screenWidth()) + "\u00d7" + std::to_string(_oDevice.screenHeight()) +
+                     " \u00b7 " + std::to_string(static_cast<int>(_oDevice.dpi())) + " dpi \u00b7 " +
+                     _oDevice.orientationName() + " \u00b7 network " +
+                     (_oDevice.isNetworkReachable() ? "on" : "off");
+    if (sz == _szStatus) return;
+    _szStatus = sz;
+    gtk_label_set_text(GTK_LABEL(_pStatus), sz.c_str());
+}
+
+// --- Web view -------------------------------------------------------------------------
+
+void CDeviceWindow::attachWebView(CWebKitView* pView) {
+    if (!pView || !pView->widget()) return;
+    if (_pWebView && _pWebView != pView) {
+        CDebug::log("simulator: a second web view was created; it replaces the first on screen");
+        detachWebView(_pWebView);
+    }
+    _pWebView = pView;
+    GtkWidget* pWidget = pView->widget();
+    gtk_widget_set_halign(pWidget, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(pWidget, GTK_ALIGN_FILL);
+    // Between the native drawing and the simulated screens.
+    gtk_overlay_add_overlay(GTK_OVERLAY(_pOverlay), pWidget);
+    gtk_widget_insert_before(pWidget, _pOverlay, _pTopLayer);
+    gtk_overlay_set_clip_overlay(GTK_OVERLAY(_pOverlay), pWidget, TRUE);
+    applyScreen();
+}
+
+void CDeviceWindow::detachWebView(CWebKitView* pView) {
+    if (!pView || pView != _pWebView) return;
+    if (GtkWidget* pWidget = pView->widget(); pWidget && gtk_widget_get_parent(pWidget) == _pOverlay)
+        gtk_overlay_remove_overlay(GTK_OVERLAY(_pOverlay), pWidget);
+    _pWebView = nullptr;
+}
+
+void CDeviceWindow::placeWebView() {
+    if (!_pWebView || !_pWebView->widget()) return;
+    GtkWidget* pWidget = _pWebView->widget();
+    int iW = _oDevice.screenWidth(), iH = _oDevice.screenHeight();
+    const auto& a = _pWebView->margins();
+    int iLeft = std::clamp(a[0], 0, iW), iTop = std::clamp(a[1], 0, iH);
+    int iRight = std::clamp(a[2], 0, iW - iLeft), iBottom = std::clamp(a[3], 0, iH - iTop);
+    auto px = [this](int i) { return static_cast<int>(std::lround(i * _fScale)); };
+    gtk_widget_set_margin_start(pWidget, px(iLeft));
+    gtk_widget_set_margin_top(pWidget, px(iTop));
+    gtk_widget_set_margin_end(pWidget, px(iRight));
+    gtk_widget_set_margin_bottom(pWidget, px(iBottom));
+    // Hidden by opacity: an unmapped view would pause the page's timers and
+    // animation frames, and the page must keep running while hidden.
+    bool bVisible = _pWebView->visible();
+    gtk_widget_set_opacity(pWidget, bVisible ? 1.0 : 0.0);
+    gtk_widget_set_can_target(pWidget, bVisible);
+    gtk_widget_set_can_focus(pWidget, bVisible);
+}
+
+// --- Input ------------------------------------------------------------------------------
+
+void CDeviceWindow::pointerDown(float x, float y) {
+    _vPointer = {x, y};
+    _bPressOnScreens = _oScreens.takesPointer();
+    if (_bPressOnScreens) {
+        _oScreens.pointerDown(x, y, _oDevice.screenWidth(), _oDevice.screenHeight());
+        return;
+    }
+    CInput::injectPointerDown(x, y);
+}
+
+void CDeviceWindow::pointerMove(float x, float y) {
+    _vPointer = {x, y};
+    if (_bPressOnScreens) return;
+    CInput::injectPointerMove(x, y);
+}
+
+void CDeviceWindow::pointerUp() {
+    if (_bPressOnScreens) {
+        _bPressOnScreens = false;
+        _oScreens.pointerUp(_vPointer.x, _vPointer.y, _oDevice.screenWidth(), _oDevice.screenHeight());
+        return;
+    }
+    CInput::injectPointerUp();
+}
+
+void CDeviceWindow::backKey() { CInput::injectBackKey(); }
+
+void CDeviceWindow::setFocus(bool bFocus) {
+    CDebug::log(std::string("simulator: focus ") + (bFocus ? "gained" : "lost"));
+    CScene::notifyFocus(bFocus);
+}
+
+// --- Screen -----------------------------------------------------------------------------
+
+void CDeviceWindow::applyScreen() {
+    int iW = _oDevice.screenWidth(), iH = _oDevice.screenHeight();
+    CCamera::setScreenSize(iW, iH);
+    _fScale = fitScale(GTK_WIDGET(_pWindow), iW, iH);
+    int iWidgetW = static_cast<int>(std::lround(iW * _fScale));
+    int iWidgetH = static_cast<int>(std::lround(iH * _fScale));
+    gtk_widget_set_size_request(_pOverlay, iWidgetW, iWidgetH);
+    gtk_widget_set_size_request(_pSceneArea, iWidgetW, iWidgetH);
+    if (_pWebView) {
+        // CSS pixels follow the density: a 480 dpi phone shows 1080 pixels as 360.
+        float fDensity = _oDevice.dpi() > 0 ? _oDevice.dpi() / 160.0f : 1.0f;
+        _pWebView->setZoom(_fScale * fDensity);
+        placeWebView();
+    }
+    // Let the window shrink back after a turn.
+    gtk_window_set_default_size(_pWindow, -1, -1);
+    gtk_widget_queue_resize(GTK_WIDGET(_pWindow));
+    gtk_widget_queue_draw(_pSceneArea);
+    gtk_widget_queue_draw(_pTopLayer);
+    _updateStatus();
+}
+
+// --- Screenshot -------------------------------------------------------------------------
+
+void CDeviceWindow::screenshot(const std::string& szFile,
+                               std::function<void(bool, const std::string&)> fnDone) {
+    int iW = _oDevice.screenWidth(), iH = _oDevice.screenHeight();
+    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iW, iH);
+    cairo_t* cr = cairo_create(pSurface);
+    _oCanvas.draw(cr, CRenderer::lastFrame(), iW, iH);
+
+    std::array<int, 4> aMargins{0, 0, 0, 0};
+    bool bWeb = _pWebView && _pWebView->visible() && _pWebView->widget();
+    if (bWeb) aMargins = _pWebView->margins();
+
+    auto fnFinish = [this, pSurface, cr, iW, iH, aMargins, szFile, fnDone](GdkTexture* pTexture) {
+        if (pTexture) {
+            int iTw = gdk_texture_get_width(pTexture), iTh = gdk_texture_get_height(pTexture);
+            cairo_surface_t* pPage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iTw, iTh);
+            cairo_surface_flush(pPage);
+            gdk_texture_download(pTexture, cairo_image_surface_get_data(pPage),
+                                 static_cast<gsize>(cairo_image_surface_get_stride(pPage)));
+            cairo_surface_mark_dirty(pPage);
+            double fBoxW = std::max(0, iW - aMargins[0] - aMargins[2]);
+            double fBoxH = std::max(0, iH - aMargins[1] - aMargins[3]);
+            if (iTw > 0 && iTh > 0 && fBoxW > 0 && fBoxH > 0) {
+                cairo_save(cr);
+                cairo_translate(cr, aMargins[0], aMargins[1]);
+                cairo_scale(cr, fBoxW / iTw, fBoxH / iTh);
+                cairo_set_source_surface(cr, pPage, 0, 0);
+                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+                cairo_paint(cr);
+                cairo_restore(cr);
+            }
+            cairo_surface_destroy(pPage);
+            g_object_unref(pTexture);
+        }
+        _oScreens.draw(cr, iW, iH);
+        cairo_destroy(cr);
+        cairo_status_t eStatus = cairo_surface_write_to_png(pSurface, szFile.c_str());
+        cairo_surface_destroy(pSurface);
+        if (eStatus != CAIRO_STATUS_SUCCESS) fnDone(false, std::string("cannot write ") + szFile + ": " + cairo_status_to_string(eStatus));
+        else fnDone(true, {});
+    };
+    if (bWeb) _pWebView->snapshot(fnFinish);
+    else fnFinish(nullptr);
+}

@@ -1,0 +1,104 @@
+// The phone-shaped window of the simulator.
+//
+// It shows the simulated device screen scaled to fit the desktop: the native
+// scene (drawn from the last frame's draw list), the web view above it inside
+// its margins, and the simulated SDK screens above everything. The scene's
+// frame loop runs on the window's frame clock at the shell's frame rate.
+// Keys: Escape is the back key, Ctrl+N turns the network on and off,
+// Ctrl+Left / Ctrl+Right rotate the device, Ctrl+R swaps portrait and
+// landscape. Window focus changes are the app's focus changes (not in
+// automation mode, where only the "focus" command changes it).
+//
+// Coordinates handed in and out are device pixels, origin top-left.
+// Main thread only.
+#pragma once
+
+#include "platform/desktop/SceneCanvas.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+typedef struct _GtkApplication GtkApplication;
+typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkFrameClock GdkFrameClock;
+
+class CDesktopDevice;
+class CSimulatedScreens;
+class CWebKitView;
+
+class CDeviceWindow {
+public:
+    CDeviceWindow(GtkApplication* pApp, CDesktopDevice& oDevice, CSimulatedScreens& oScreens, bool bControl);
+    ~CDeviceWindow();
+    CDeviceWindow(const CDeviceWindow&) = delete;
+    CDeviceWindow& operator=(const CDeviceWindow&) = delete;
+
+    void present();
+    GtkWindow* gtkWindow() const { return _pWindow; }
+
+    // --- Frame loop ----------------------------------------------------------
+    void setTargetFrameRate(int iFramesPerSecond);
+    int targetFrameRate() const { return _iTargetFps; }
+    // Runs fn once, after iFrames more scene ticks.
+    void afterFrames(int iFrames, std::function<void()> fn);
+    std::int64_t ticks() const { return _iTicks; }
+
+    // --- Web view hosting (called by CWebKitView) -------------------------------
+    void attachWebView(CWebKitView* pView);
+    void detachWebView(CWebKitView* pView);
+    // Applies the view's margins and visibility to its widget.
+    void placeWebView();
+    CWebKitView* webView() const { return _pWebView; }
+
+    // --- Input, in device pixels (mouse and automation alike) -------------------
+    void pointerDown(float x, float y);
+    void pointerMove(float x, float y);
+    void pointerUp();
+    void backKey();
+    // Focus gained or lost, as the app sees it.
+    void setFocus(bool bFocus);
+
+    // --- Screen --------------------------------------------------------------------
+    // Re-reads the device's screen (after a rotation or a new size).
+    void applyScreen();
+    float scale() const { return _fScale; }
+
+    // Writes a PNG of the whole device screen at device resolution (scene,
+    // visible web view, simulated screens), then calls fnDone.
+    void screenshot(const std::string& szFile, std::function<void(bool bOk, const std::string& szError)> fnDone);
+
+private:
+    static int _onTick(GtkWidget* pWidget, GdkFrameClock* pClock, void* pSelf);
+    void _tick(float fDelta);
+    void _buildWidgets();
+    void _updateStatus();
+    void _handleKey(unsigned iKey, unsigned iModifiers, bool& bHandled);
+
+    GtkApplication* _pApp;
+    CDesktopDevice& _oDevice;
+    CSimulatedScreens& _oScreens;
+    bool _bControl;
+    GtkWindow* _pWindow = nullptr;
+    GtkWidget* _pOverlay = nullptr;
+    GtkWidget* _pSceneArea = nullptr;
+    GtkWidget* _pTopLayer = nullptr;
+    GtkWidget* _pStatus = nullptr;
+    CWebKitView* _pWebView = nullptr;
+    CSceneCanvas _oCanvas;
+    float _fScale = 0.4f;
+    int _iTargetFps = 60;
+    std::int64_t _iLastTickUs = 0;
+    std::int64_t _iTicks = 0;
+    unsigned _iTickId = 0;
+    bool _bPressOnScreens = false;  // the current press went to a simulated screen
+    Vec2 _vPointer{};
+    std::string _szStatus;
+    struct FrameHook {
+        int iFrames;
+        std::function<void()> fn;
+    };
+    std::vector<FrameHook> _aHooks;
+};

@@ -1,0 +1,236 @@
+#include "platform/desktop/SiteServer.h"
+
+#include "platform/Platform.h"
+#include "platform/desktop/UrlOrigin.h"
+
+#include <libsoup/soup.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+std::string realPath(const std::string& szPath) {
+    char aBuf[PATH_MAX];
+    if (!::realpath(szPath.c_str(), aBuf)) return {};
+    return aBuf;
+}
+
+bool isInside(const std::string& szRoot, const std::string& szPath) {
+    if (szPath == szRoot) return true;
+    std::string szPrefix = szRoot.back() == '/' ? szRoot : szRoot + "/";
+    return szPath.compare(0, szPrefix.size(), szPrefix) == 0;
+}
+
+bool isDir(const std::string& sz) {
+    struct stat st {};
+    return ::stat(sz.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+bool isFile(const std::string& sz) {
+    struct stat st {};
+    return ::stat(sz.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+CSiteServer::~CSiteServer() { stop(); }
+
+bool CSiteServer::start(const std::string& szFolder, const std::string& szHomePage, std::string& szError) {
+    stop();
+    _szRoot = realPath(szFolder);
+    if (_szRoot.empty() || !isDir(_szRoot)) {
+        szError = "the site folder " + szFolder + " does not exist";
+        return false;
+    }
+    auto oOrigin = CUrlOrigin::of(szHomePage);
+    if (!oOrigin || oOrigin->szScheme != "http" || !oOrigin->isLoopback()) {
+        szError = "the home page " + szHomePage + " is not a plain http address on this machine";
+        return false;
+    }
+
+    _pServer = soup_server_new("server-header", "zuna-shell-simulator", nullptr);
+    soup_server_add_handler(_pServer, nullptr, &CSiteServer::_onRequest, this, nullptr);
+
+    GError* pError = nullptr;
+    gboolean bOk = FALSE;
+    if (oOrigin->szHost == "localhost") {
+        bOk = soup_server_listen_local(_pServer, oOrigin->iPort, SoupServerListenOptions(0), &pError);
+    } else {
+        GInetAddress* pAddr = g_inet_address_new_from_string(oOrigin->szHost.c_str());
+        if (pAddr) {
+            GSocketAddress* pSock = g_inet_socket_address_new(pAddr, static_cast<guint16>(oOrigin->iPort));
+            bOk = soup_server_listen(_pServer, pSock, SoupServerListenOptions(0), &pError);
+            g_object_unref(pSock);
+            g_object_unref(pAddr);
+        } else {
+            g_set_error(&pError, G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT, "not an address");
+        }
+    }
+    if (!bOk) {
+        std::string szWhere = oOrigin->szHost + ":" + std::to_string(oOrigin->iPort);
+        if (pError && g_error_matches(pError, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE))
+            szError = "port " + std::to_string(oOrigin->iPort) + " on " + oOrigin->szHost +
+                      " is already in use (another simulator or server is running there); stop it and start again";
+        else
+            szError = "cannot listen on " + szWhere + ": " + (pError ? pError->message : "unknown error");
+        if (pError) g_error_free(pError);
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void CSiteServer::stop() {
+    if (!_pServer) return;
+    soup_server_disconnect(_pServer);
+    g_object_unref(_pServer);
+    _pServer = nullptr;
+}
+
+CSiteServer::Lookup CSiteServer::lookup(const std::string& szRoot, const std::string& szEncodedPath) {
+    using E = Lookup::EResult;
+    Lookup oResult;
+    if (szEncodedPath.empty() || szEncodedPath[0] != '/') {
+        oResult.eResult = E::BadRequest;
+        return oResult;
+    }
+    // An encoded "/" (or NUL) in a segment is refused: decoding it would change the path's shape.
+    char* szDecoded = g_uri_unescape_string(szEncodedPath.c_str(), "/");
+    if (!szDecoded) {
+        oResult.eResult = E::BadRequest;
+        return oResult;
+    }
+    std::string szPath = szDecoded;
+    g_free(szDecoded);
+    if (szPath.find('\0') != std::string::npos) {
+        oResult.eResult = E::BadRequest;
+        return oResult;
+    }
+
+    std::string szJoined = szRoot;
+    std::size_t iPos = 1;
+    while (iPos <= szPath.size()) {
+        std::size_t iEnd = szPath.find('/', iPos);
+        if (iEnd == std::string::npos) iEnd = szPath.size();
+        std::string szSegment = szPath.substr(iPos, iEnd - iPos);
+        iPos = iEnd + 1;
+        if (szSegment.empty() || szSegment == ".") continue;
+        if (szSegment == "..") {
+            oResult.eResult = E::BadRequest;
+            return oResult;
+        }
+        szJoined += "/" + szSegment;
+    }
+
+    std::string szReal = realPath(szJoined);
+    if (szReal.empty() || !isInside(szRoot, szReal)) return oResult;  // NotFound
+    if (isDir(szReal)) {
+        if (szPath.back() != '/') {
+            oResult.eResult = E::Redirect;
+            oResult.szLocation = szEncodedPath + "/";
+            return oResult;
+        }
+        szReal += "/index.html";
+        std::string szIndex = realPath(szReal);
+        if (szIndex.empty() || !isInside(szRoot, szIndex)) return oResult;
+        szReal = szIndex;
+    }
+    if (!isFile(szReal)) return oResult;
+    oResult.eResult = E::File;
+    oResult.szFile = szReal;
+    return oResult;
+}
+
+const char* CSiteServer::mimeType(const std::string& szFile) {
+    static const struct {
+        const char* szExt;
+        const char* szType;
+    } s_aTypes[] = {
+        {".html", "text/html; charset=utf-8"},  {".htm", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"}, {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},     {".json", "application/json"},
+        {".map", "application/json"},            {".txt", "text/plain; charset=utf-8"},
+        {".xml", "application/xml"},             {".svg", "image/svg+xml"},
+        {".png", "image/png"},                   {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},                 {".gif", "image/gif"},
+        {".webp", "image/webp"},                 {".ico", "image/x-icon"},
+        {".wav", "audio/wav"},                   {".mp3", "audio/mpeg"},
+        {".ogg", "audio/ogg"},                   {".m4a", "audio/mp4"},
+        {".mp4", "video/mp4"},                   {".webm", "video/webm"},
+        {".woff", "font/woff"},                  {".woff2", "font/woff2"},
+        {".ttf", "font/ttf"},                    {".otf", "font/otf"},
+        {".wasm", "application/wasm"},
+    };
+    auto iDot = szFile.rfind('.');
+    auto iSlash = szFile.rfind('/');
+    if (iDot != std::string::npos && (iSlash == std::string::npos || iDot > iSlash)) {
+        std::string szExt = szFile.substr(iDot);
+        for (auto& c : szExt) c = static_cast<char>(g_ascii_tolower(c));
+        for (const auto& o : s_aTypes)
+            if (szExt == o.szExt) return o.szType;
+    }
+    return "application/octet-stream";
+}
+
+void CSiteServer::_onRequest(SoupServer*, SoupServerMessage* pMessage, const char*, GHashTable*, void* pSelf) {
+    static_cast<CSiteServer*>(pSelf)->_serve(pMessage);
+}
+
+void CSiteServer::_serve(SoupServerMessage* pMessage) {
+    const char* szMethod = soup_server_message_get_method(pMessage);
+    bool bHead = std::strcmp(szMethod, "HEAD") == 0;
+    if (std::strcmp(szMethod, "GET") != 0 && !bHead) {
+        soup_message_headers_append(soup_server_message_get_response_headers(pMessage), "Allow", "GET, HEAD");
+        soup_server_message_set_status(pMessage, SOUP_STATUS_METHOD_NOT_ALLOWED, nullptr);
+        return;
+    }
+    GUri* pUri = soup_server_message_get_uri(pMessage);
+    const char* szRawPath = g_uri_get_path(pUri);
+    std::string szPath = szRawPath ? szRawPath : "/";
+
+    Lookup oLookup = lookup(_szRoot, szPath);
+    switch (oLookup.eResult) {
+        case Lookup::EResult::BadRequest:
+            soup_server_message_set_status(pMessage, SOUP_STATUS_BAD_REQUEST, nullptr);
+            CDebug::log("simulator: site server refused " + szPath);
+            return;
+        case Lookup::EResult::NotFound:
+            soup_server_message_set_status(pMessage, SOUP_STATUS_NOT_FOUND, nullptr);
+            CDebug::log("simulator: site server has no " + szPath);
+            return;
+        case Lookup::EResult::Redirect:
+            soup_server_message_set_redirect(pMessage, SOUP_STATUS_MOVED_PERMANENTLY, oLookup.szLocation.c_str());
+            return;
+        case Lookup::EResult::File:
+            break;
+    }
+
+    GError* pError = nullptr;
+    GMappedFile* pMapped = g_mapped_file_new(oLookup.szFile.c_str(), FALSE, &pError);
+    if (!pMapped) {
+        CDebug::log("simulator: site server cannot read " + oLookup.szFile + ": " + pError->message);
+        g_error_free(pError);
+        soup_server_message_set_status(pMessage, SOUP_STATUS_INTERNAL_SERVER_ERROR, nullptr);
+        return;
+    }
+    GBytes* pBytes = g_mapped_file_get_bytes(pMapped);
+    g_mapped_file_unref(pMapped);
+
+    SoupMessageHeaders* pHeaders = soup_server_message_get_response_headers(pMessage);
+    // Edits to the site show on the next load.
+    soup_message_headers_append(pHeaders, "Cache-Control", "no-cache");
+    soup_server_message_set_status(pMessage, SOUP_STATUS_OK, nullptr);
+    if (bHead) {
+        soup_message_headers_set_content_length(pHeaders, g_bytes_get_size(pBytes));
+        soup_message_headers_set_content_type(pHeaders, mimeType(oLookup.szFile), nullptr);
+        g_bytes_unref(pBytes);
+        return;
+    }
+    gsize iSize = 0;
+    const void* pData = g_bytes_get_data(pBytes, &iSize);
+    soup_server_message_set_response(pMessage, mimeType(oLookup.szFile), SOUP_MEMORY_COPY,
+                                     static_cast<const char*>(pData), iSize);
+    g_bytes_unref(pBytes);
+}

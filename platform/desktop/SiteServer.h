@@ -1,0 +1,52 @@
+// The embedded site server: serves one folder over HTTP at the host and port
+// of the home page, in-process on the GLib main loop (libsoup 3).
+//
+// GET and HEAD only. A request path is percent-decoded once, split into
+// segments, and refused when a segment is ".." or holds a NUL or an encoded
+// "/"; the file it names must resolve (symbolic links followed) inside the
+// served folder. A folder is answered with its index.html (a folder address
+// without its closing "/" is redirected to it); there are no listings.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+typedef struct _SoupServer SoupServer;
+typedef struct _SoupServerMessage SoupServerMessage;
+typedef struct _GHashTable GHashTable;
+
+class CSiteServer {
+public:
+    // Outcome of mapping a request path onto the folder.
+    struct Lookup {
+        enum class EResult { File, Redirect, NotFound, BadRequest } eResult = EResult::NotFound;
+        std::string szFile;      // File: the absolute file
+        std::string szLocation;  // Redirect: the path to go to
+    };
+
+    CSiteServer() = default;
+    ~CSiteServer();
+    CSiteServer(const CSiteServer&) = delete;
+    CSiteServer& operator=(const CSiteServer&) = delete;
+
+    // Listens on the host and port of szHomePage (a loopback host) and serves
+    // szFolder. False, with the reason in szError, when the folder is missing
+    // or the port cannot be taken (already in use, ...).
+    bool start(const std::string& szFolder, const std::string& szHomePage, std::string& szError);
+    void stop();
+    const std::string& folder() const { return _szRoot; }
+
+    // Maps a request path (as sent, percent-encoded) under the folder szRoot
+    // (an absolute path without symbolic links).
+    static Lookup lookup(const std::string& szRoot, const std::string& szEncodedPath);
+    // MIME type of a file by its extension (with a charset for text).
+    static const char* mimeType(const std::string& szFile);
+
+private:
+    static void _onRequest(SoupServer* pServer, SoupServerMessage* pMessage, const char* szPath,
+                           GHashTable* pQuery, void* pSelf);
+    void _serve(SoupServerMessage* pMessage);
+
+    SoupServer* _pServer = nullptr;
+    std::string _szRoot;
+};

@@ -1,0 +1,314 @@
+#include "platform/desktop/WebKitView.h"
+
+#include "platform/desktop/DeviceWindow.h"
+#include "platform/scene/Scene.h"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+namespace {
+
+constexpr const char* MESSAGE_HANDLER = "zunaShell";
+constexpr const char* SHELL_WORLD = "zuna-shell";
+constexpr const char* RELAY_EVENT = "zuna-shell-post";
+
+// A JavaScript string literal of sz (JSON string rules, also safe inside a script).
+std::string jsString(const std::string& sz) {
+    std::string szOut = "\"";
+    for (unsigned char c : sz) {
+        switch (c) {
+            case '"': szOut += "\\\""; break;
+            case '\\': szOut += "\\\\"; break;
+            case '\n': szOut += "\\n"; break;
+            case '\r': szOut += "\\r"; break;
+            case '\t': szOut += "\\t"; break;
+            case '<': szOut += "\\u003c"; break;
+            default:
+                if (c < 0x20) {
+                    char a[8];
+                    g_snprintf(a, sizeof a, "\\u%04x", c);
+                    szOut += a;
+                } else {
+                    szOut += static_cast<char>(c);
+                }
+        }
+    }
+    return szOut + "\"";
+}
+
+// State handed to an engine call that answers later: the view may be gone by then.
+struct CallState {
+    std::weak_ptr<bool> pAlive;
+    std::function<void(bool, const std::string&)> fnDone;
+    std::string szScript;
+};
+
+}  // namespace
+
+CWebKitView::CWebKitView(CDeviceWindow& oWindow, const std::string& szHomePage, const std::string& szDataDir)
+    : _oWindow(oWindow), _szHomePage(szHomePage), _oHome(CUrlOrigin::of(szHomePage)), _szDataDir(szDataDir) {
+    if (!_oHome) CDebug::log("webview: the home page " + szHomePage + " has no origin; no page can reach the shell");
+}
+
+CWebKitView::~CWebKitView() {
+    *_pAlive = false;
+    if (_pCancel) {
+        g_cancellable_cancel(_pCancel);
+        g_object_unref(_pCancel);
+    }
+    if (_pView) {
+        // Disconnect first so that no handler runs on a half-destroyed view.
+        g_signal_handlers_disconnect_by_data(_pView, this);
+        if (_pContent) g_signal_handlers_disconnect_by_data(_pContent, this);
+        _oWindow.detachWebView(this);
+        g_object_unref(_pView);
+    }
+    if (_pContent) g_object_unref(_pContent);
+    if (_pSession) g_object_unref(_pSession);
+}
+
+void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) {
+    if (_pView) {
+        CDebug::log("webview: init called twice; keeping the first view");
+        return;
+    }
+    _fnMessage = std::move(fnMessage);
+    _fnError = std::move(fnError);
+    _fnLoaded = std::move(fnLoaded);
+    _pCancel = g_cancellable_new();
+
+    _pContent = webkit_user_content_manager_new();
+    g_signal_connect(_pContent, (std::string("script-message-received::") + MESSAGE_HANDLER).c_str(),
+                     G_CALLBACK(&CWebKitView::_onScriptMessage), this);
+    if (!webkit_user_content_manager_register_script_message_handler(_pContent, MESSAGE_HANDLER, SHELL_WORLD))
+        CDebug::log("webview: cannot register the page message handler");
+
+    if (_oHome) {
+        std::string szOrigin = jsString(_oHome->text());
+        // The page's world: the posting function, for the home origin's top frame only.
+        std::string szPageScript =
+            "(function(){\n"
+            "  if (window.top !== window || location.origin !== " + szOrigin + ") return;\n"
+            "  var doc = document, fire = EventTarget.prototype.dispatchEvent, Ev = CustomEvent;\n"
+            "  window.ZunaShell = { postMessage: function (text) {\n"
+            "    fire.call(doc, new Ev(" + jsString(RELAY_EVENT) + ", { detail: String(text) }));\n"
+            "  } };\n"
+            "})();";
+        // The shell's isolated world: the only place that sees the native handler.
+        std::string szRelayScript =
+            "(function(){\n"
+            "  if (window.top !== window || location.origin !== " + szOrigin + ") return;\n"
+            "  var handler = window.webkit.messageHandlers." + std::string(MESSAGE_HANDLER) + ";\n"
+            "  document.addEventListener(" + jsString(RELAY_EVENT) + ", function (e) {\n"
+            "    if (typeof e.detail === 'string') handler.postMessage(e.detail);\n"
+            "  }, true);\n"
+            "})();";
+        // Allow lists match scheme and host (not the port); the scripts check the full origin.
+        std::string szHostPattern = _oHome->szHost.find(':') != std::string::npos ? "[" + _oHome->szHost + "]" : _oHome->szHost;
+        std::string szPattern = _oHome->szScheme + "://" + szHostPattern + "/*";
+        const char* aAllow[] = {szPattern.c_str(), nullptr};
+        WebKitUserScript* pPage = webkit_user_script_new(szPageScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, aAllow, nullptr);
+        WebKitUserScript* pRelay = webkit_user_script_new_for_world(
+            szRelayScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+            SHELL_WORLD, aAllow, nullptr);
+        webkit_user_content_manager_add_script(_pContent, pRelay);
+        webkit_user_content_manager_add_script(_pContent, pPage);
+        webkit_user_script_unref(pRelay);
+        webkit_user_script_unref(pPage);
+    }
+
+    std::string szWebData = _szDataDir + "/web";
+    std::string szWebCache = _szDataDir + "/web-cache";
+    _pSession = webkit_network_session_new(szWebData.c_str(), szWebCache.c_str());
+
+    _pView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", _pContent,
+                                          "network-session", _pSession, nullptr));
+    g_object_ref_sink(_pView);
+    WebKitSettings* pSettings = webkit_web_view_get_settings(_pView);
+    webkit_settings_set_enable_javascript(pSettings, TRUE);
+    // Page console lines would mix with the automation replies on stdout.
+    webkit_settings_set_enable_write_console_messages_to_stdout(pSettings, FALSE);
+    webkit_settings_set_enable_developer_extras(pSettings, TRUE);
+    webkit_settings_set_media_playback_requires_user_gesture(pSettings, FALSE);
+    GdkRGBA oWhite{1, 1, 1, 1};
+    webkit_web_view_set_background_color(_pView, &oWhite);
+
+    g_signal_connect(_pView, "load-changed", G_CALLBACK(&CWebKitView::_onLoadChanged), this);
+    g_signal_connect(_pView, "load-failed", G_CALLBACK(&CWebKitView::_onLoadFailed), this);
+    _oWindow.attachWebView(this);
+}
+
+GtkWidget* CWebKitView::widget() const { return _pView ? GTK_WIDGET(_pView) : nullptr; }
+
+void CWebKitView::setMargins(int iLeft, int iTop, int iRight, int iBottom) {
+    _aMargins = {iLeft, iTop, iRight, iBottom};
+    if (_pView) _oWindow.placeWebView();
+}
+
+void CWebKitView::setVisibility(bool bVisible) {
+    _bVisible = bVisible;
+    if (_pView) _oWindow.placeWebView();
+}
+
+void CWebKitView::loadURL(const std::string& szURL) {
+    if (!_pView) {
+        CDebug::log("webview: loadURL before init; dropped " + szURL);
+        return;
+    }
+    webkit_web_view_load_uri(_pView, szURL.c_str());
+}
+
+std::string CWebKitView::currentURL() const {
+    const char* sz = _pView ? webkit_web_view_get_uri(_pView) : nullptr;
+    return sz ? sz : "";
+}
+
+bool CWebKitView::_committedIsHome() const { return _oHome && _oCommitted && *_oCommitted == *_oHome; }
+
+void CWebKitView::_deliver(std::function<void()> fn) {
+    std::weak_ptr<bool> pAlive = _pAlive;
+    CMainThread::post([pAlive, fn = std::move(fn)] {
+        auto p = pAlive.lock();
+        if (p && *p) fn();
+    });
+}
+
+void CWebKitView::evaluateJS(const std::string& szScript) {
+    if (!_pView) {
+        CDebug::log("webview: page call before init dropped");
+        return;
+    }
+    if (!_committedIsHome()) {
+        CDebug::log("webview: page call dropped: the page at " +
+                    (_oCommitted ? _oCommitted->text() : std::string("(none)")) + " is not of the home origin");
+        return;
+    }
+    _aCalls.push_back(szScript);
+    // The guard closes the gap between a navigation that the engine has
+    // committed and the notice of it reaching this side.
+    std::string szGuarded =
+        "if (location.origin === " + jsString(_oHome->text()) + ") {\n" + szScript + "\n}";
+    auto* pState = new CallState{_pAlive, nullptr, szScript};
+    webkit_web_view_evaluate_javascript(
+        _pView, szGuarded.c_str(), -1, nullptr, nullptr, _pCancel,
+        [](GObject* pObject, GAsyncResult* pResult, gpointer pData) {
+            std::unique_ptr<CallState> pState(static_cast<CallState*>(pData));
+            GError* pError = nullptr;
+            JSCValue* pValue = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(pObject), pResult, &pError);
+            if (pValue) g_object_unref(pValue);
+            if (!pError) return;
+            bool bCancelled = g_error_matches(pError, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            auto pAlive = pState->pAlive.lock();
+            if (!bCancelled && pAlive && *pAlive)
+                CDebug::log(std::string("webview: page call failed: ") + pError->message);
+            g_error_free(pError);
+        },
+        pState);
+}
+
+std::vector<std::string> CWebKitView::takeCalls() {
+    std::vector<std::string> a;
+    a.swap(_aCalls);
+    return a;
+}
+
+void CWebKitView::evaluateForAutomation(const std::string& szScript,
+                                        std::function<void(bool, const std::string&)> fnDone) {
+    if (!_pView) {
+        fnDone(false, "no web view yet");
+        return;
+    }
+    auto* pState = new CallState{_pAlive, std::move(fnDone), szScript};
+    webkit_web_view_evaluate_javascript(
+        _pView, szScript.c_str(), -1, nullptr, nullptr, _pCancel,
+        [](GObject* pObject, GAsyncResult* pResult, gpointer pData) {
+            std::unique_ptr<CallState> pState(static_cast<CallState*>(pData));
+            GError* pError = nullptr;
+            JSCValue* pValue = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(pObject), pResult, &pError);
+            if (!pValue) {
+                std::string szError = pError ? pError->message : "evaluation failed";
+                if (pError) g_error_free(pError);
+                pState->fnDone(false, szError);
+                return;
+            }
+            std::string szJson = "null";
+            if (!jsc_value_is_undefined(pValue)) {
+                char* sz = jsc_value_to_json(pValue, 0);
+                if (sz) szJson = sz;
+                g_free(sz);
+            }
+            g_object_unref(pValue);
+            pState->fnDone(true, szJson);
+        },
+        pState);
+}
+
+void CWebKitView::snapshot(std::function<void(GdkTexture*)> fnDone) {
+    if (!_pView) {
+        fnDone(nullptr);
+        return;
+    }
+    auto* pFn = new std::function<void(GdkTexture*)>(std::move(fnDone));
+    webkit_web_view_get_snapshot(
+        _pView, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, _pCancel,
+        [](GObject* pObject, GAsyncResult* pResult, gpointer pData) {
+            std::unique_ptr<std::function<void(GdkTexture*)>> pFn(static_cast<std::function<void(GdkTexture*)>*>(pData));
+            GError* pError = nullptr;
+            GdkTexture* pTexture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(pObject), pResult, &pError);
+            if (pError) {
+                CDebug::log(std::string("webview: snapshot failed: ") + pError->message);
+                g_error_free(pError);
+            }
+            (*pFn)(pTexture);
+        },
+        pFn);
+}
+
+void CWebKitView::setZoom(double fZoom) {
+    if (_pView && fZoom > 0) webkit_web_view_set_zoom_level(_pView, fZoom);
+}
+
+void CWebKitView::_onScriptMessage(WebKitUserContentManager*, JSCValue* pValue, void* pSelf) {
+    auto* p = static_cast<CWebKitView*>(pSelf);
+    if (!p->_committedIsHome()) {
+        CDebug::log("webview: dropped a page message from " +
+                    (p->_oCommitted ? p->_oCommitted->text() : std::string("(no page)")) + ": not the home origin");
+        return;
+    }
+    if (!jsc_value_is_string(pValue)) {
+        CDebug::log("webview: dropped a page message that is not a text");
+        return;
+    }
+    char* sz = jsc_value_to_string(pValue);
+    std::string szText = sz ? sz : "";
+    g_free(sz);
+    p->_deliver([p, szText] {
+        if (p->_fnMessage) p->_fnMessage(szText);
+    });
+}
+
+void CWebKitView::_onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf) {
+    auto* p = static_cast<CWebKitView*>(pSelf);
+    const char* szURI = webkit_web_view_get_uri(pView);
+    std::string szAddress = szURI ? szURI : "";
+    if (iEvent == WEBKIT_LOAD_COMMITTED) {
+        p->_oCommitted = CUrlOrigin::of(szAddress);
+    } else if (iEvent == WEBKIT_LOAD_FINISHED) {
+        p->_deliver([p, szAddress] {
+            if (p->_fnLoaded) p->_fnLoaded(szAddress);
+        });
+    }
+}
+
+int CWebKitView::_onLoadFailed(WebKitWebView*, int, const char* szURI, void* pError, void* pSelf) {
+    auto* p = static_cast<CWebKitView*>(pSelf);
+    auto* pErr = static_cast<GError*>(pError);
+    // A load replaced by another one is no failure of the page.
+    if (pErr && g_error_matches(pErr, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
+    std::string szText = std::string(pErr ? pErr->message : "load failed") + " (" + (szURI ? szURI : "") + ")";
+    p->_deliver([p, szText] {
+        if (p->_fnError) p->_fnError(szText);
+    });
+    return FALSE;
+}

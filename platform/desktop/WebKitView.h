@@ -1,0 +1,96 @@
+// The web view on desktop: WebKitGTK 6.0 above the native drawing.
+//
+// LIMITATIONS: page messages are accepted only from the top frame of the
+// home page's origin; page calls run only in a page of that origin.
+// DEPENDENCIES: webkitgtk-6.0, the device window that places the widget.
+//
+// The page's posting function, window.ZunaShell.postMessage(text), is defined
+// before the page's scripts run by a user script injected into the top frame
+// only, and only where location.origin is the home page's origin. It relays
+// each text, as a DOM event, to a second user script in an isolated script
+// world, the only world that holds the native message handler: page script
+// and iframes cannot reach the handler themselves. The native side checks
+// once more that the committed page has the home origin.
+//
+// Every callback reaches the shell through CMainThread::post, in the order
+// the engine reported it. Main thread only.
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/desktop/UrlOrigin.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+typedef struct _JSCValue JSCValue;
+typedef struct _GCancellable GCancellable;
+typedef struct _GdkTexture GdkTexture;
+
+class CDeviceWindow;
+
+class CWebKitView : public IWebView {
+public:
+    // szHomePage fixes the one origin that may talk to the shell; szDataDir
+    // holds the pages' storage (cookies, local storage), one folder per data dir.
+    CWebKitView(CDeviceWindow& oWindow, const std::string& szHomePage, const std::string& szDataDir);
+    ~CWebKitView() override;
+    CWebKitView(const CWebKitView&) = delete;
+    CWebKitView& operator=(const CWebKitView&) = delete;
+
+    // --- The five operations ------------------------------------------------
+    void init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) override;
+    void setMargins(int iLeft, int iTop, int iRight, int iBottom) override;
+    void setVisibility(bool bVisible) override;
+    void loadURL(const std::string& szURL) override;
+    void evaluateJS(const std::string& szScript) override;
+
+    // --- Simulator side ------------------------------------------------------
+    GtkWidget* widget() const;
+    bool visible() const { return _bVisible; }
+    // Left, top, right, bottom in device pixels.
+    const std::array<int, 4>& margins() const { return _aMargins; }
+    std::string currentURL() const;
+    // Page-call texts evaluated since the last take.
+    std::vector<std::string> takeCalls();
+    // Runs szScript in whatever page is loaded (automation only) and hands
+    // back the result as JSON text ("null" for undefined), or the error.
+    void evaluateForAutomation(const std::string& szScript,
+                               std::function<void(bool bOk, const std::string& szJsonOrError)> fnDone);
+    // Picture of the visible page (null on failure); the caller unrefs it.
+    void snapshot(std::function<void(GdkTexture*)> fnDone);
+    void setZoom(double fZoom);
+
+private:
+    struct Pending;
+    static void _onScriptMessage(WebKitUserContentManager* pManager, JSCValue* pValue, void* pSelf);
+    static void _onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf);
+    static int _onLoadFailed(WebKitWebView* pView, int iEvent, const char* szURI, void* pError, void* pSelf);
+    bool _committedIsHome() const;
+    // Runs fn at the next frame tick, unless this view is gone by then.
+    void _deliver(std::function<void()> fn);
+
+    CDeviceWindow& _oWindow;
+    std::string _szHomePage;
+    std::optional<CUrlOrigin> _oHome;
+    std::string _szDataDir;
+    WebKitWebView* _pView = nullptr;
+    WebKitUserContentManager* _pContent = nullptr;
+    WebKitNetworkSession* _pSession = nullptr;
+    GCancellable* _pCancel = nullptr;
+    TextCallback _fnMessage;
+    TextCallback _fnError;
+    TextCallback _fnLoaded;
+    std::array<int, 4> _aMargins{0, 0, 0, 0};
+    bool _bVisible = true;
+    std::optional<CUrlOrigin> _oCommitted;  // origin of the document on screen
+    std::vector<std::string> _aCalls;
+    std::shared_ptr<bool> _pAlive = std::make_shared<bool>(true);
+};
