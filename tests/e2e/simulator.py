@@ -1,0 +1,164 @@
+"""Driver of the simulator's automation mode for the end-to-end tests.
+
+Starts ./build/zuna-shell --control (under xvfb-run when there is no display)
+with a temporary data folder, sends one JSON command per line and reads the
+one reply line each. Standard library only.
+"""
+
+import http.server
+import json
+import os
+import select
+import shutil
+import socketserver
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE_DIR = os.environ.get("ZUNA_SOURCE_DIR", os.path.abspath(os.path.join(HERE, "..", "..")))
+SHELL = os.environ.get("ZUNA_SHELL", os.path.join(SOURCE_DIR, "build", "zuna-shell"))
+HOME_PAGE = os.environ.get("ZUNA_HOME_PAGE", "http://127.0.0.1:8765/apps/zuna-games/")
+HOME = urllib.parse.urlsplit(HOME_PAGE)
+HOME_ORIGIN = f"{HOME.scheme}://{HOME.netloc}"
+
+
+class SimulatorError(Exception):
+    pass
+
+
+def build_site(pages):
+    """A temporary site folder: pages maps a path below the site root
+    ("apps/zuna-games/index.html", with "{home}" for the home page's folder)
+    to a file of tests/e2e/site or to text. Returns the folder."""
+    root = tempfile.mkdtemp(prefix="zuna-e2e-site-")
+    home_dir = HOME.path.strip("/")
+    for target, source in pages.items():
+        path = os.path.join(root, target.replace("{home}", home_dir))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        src = os.path.join(HERE, "site", source)
+        if os.path.isfile(src):
+            shutil.copyfile(src, path)
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(source)
+    return root
+
+
+class Simulator:
+    def __init__(self, *options, site=None, data_dir=None):
+        self.data_dir = data_dir or tempfile.mkdtemp(prefix="zuna-e2e-data-")
+        self._own_data = data_dir is None
+        self.log_file = os.path.join(self.data_dir, "debug.log")
+        argv = [SHELL, "--control", "--data-dir", self.data_dir, "--log", self.log_file, *options]
+        if site:
+            argv += ["--site", site]
+        if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
+            argv = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", *argv]
+        env = dict(os.environ, GTK_A11Y="none", NO_AT_BRIDGE="1")
+        self.stderr = tempfile.TemporaryFile(mode="w+")
+        self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=self.stderr, env=env, bufsize=0)
+        self._buffer = b""
+
+    def send(self, cmd, timeout=30.0, **fields):
+        """Sends one command, returns its reply (a dict)."""
+        line = json.dumps(dict(cmd=cmd, **fields)) if isinstance(cmd, str) else cmd
+        return self.send_line(line, timeout)
+
+    def send_line(self, line, timeout=30.0):
+        self.proc.stdin.write(line.encode("utf-8") + b"\n")
+        self.proc.stdin.flush()
+        return json.loads(self._read_line(timeout))
+
+    def _read_line(self, timeout):
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self._buffer:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise SimulatorError("no reply within %.0f s; stderr:\n%s" % (timeout, self.stderr_text()))
+            ready, _, _ = select.select([self.proc.stdout], [], [], left)
+            if ready:
+                chunk = os.read(self.proc.stdout.fileno(), 65536)
+                if not chunk:
+                    raise SimulatorError("the simulator ended (exit %s); stderr:\n%s"
+                                         % (self.proc.wait(), self.stderr_text()))
+                self._buffer += chunk
+        line, self._buffer = self._buffer.split(b"\n", 1)
+        return line.decode("utf-8")
+
+    def ok(self, cmd, timeout=30.0, **fields):
+        """Sends a command that must succeed; returns its reply."""
+        reply = self.send(cmd, timeout, **fields)
+        if not reply.get("ok"):
+            raise SimulatorError("%s %s failed: %s\nlog:\n%s" % (cmd, fields, reply, self.log_text()))
+        return reply
+
+    def until(self, text, ms=20000):
+        reply = self.send("until", timeout=ms / 1000 + 30, log=text, ms=ms)
+        if not reply.get("ok"):
+            raise SimulatorError("no log line with %r within %d ms\nlog:\n%s" % (text, ms, self.log_text()))
+
+    def eval(self, js):
+        return self.ok("eval", js=js)["value"]
+
+    def log_text(self):
+        try:
+            with open(self.log_file, encoding="utf-8") as f:
+                return f.read()
+        except OSError:
+            return "(no log)"
+
+    def stderr_text(self):
+        self.stderr.seek(0)
+        return self.stderr.read()[-6000:]
+
+    def close(self):
+        if self.proc.poll() is None:
+            try:
+                self.proc.stdin.write(b'{"cmd":"quit"}\n')
+                self.proc.stdin.flush()
+                self.proc.stdin.close()
+                self.proc.wait(timeout=20)
+            except (OSError, subprocess.TimeoutExpired):
+                self.proc.kill()
+                self.proc.wait()
+        for stream in (self.proc.stdin, self.proc.stdout):
+            try:
+                stream.close()
+            except OSError:
+                pass
+        self.stderr.close()
+        if self._own_data:
+            shutil.rmtree(self.data_dir, ignore_errors=True)
+
+
+class OtherOriginServer:
+    """A plain HTTP server on 127.0.0.1 at a free port: same host as the home
+    page, other port, so another origin. Serves the folder it is given."""
+
+    def __init__(self, folder):
+        handler_class = type("Quiet", (http.server.SimpleHTTPRequestHandler,),
+                             {"log_message": lambda self, *a: None})
+        self.httpd = socketserver.TCPServer(("127.0.0.1", 0),
+                                            lambda *a: handler_class(*a, directory=folder))
+        self.port = self.httpd.server_address[1]
+        self.origin = f"http://127.0.0.1:{self.port}"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class SimulatorTest(unittest.TestCase):
+    """Base of the suites: self.sim is started by start() and closed after each test."""
+
+    def start(self, *options, site=None, data_dir=None):
+        self.sim = Simulator(*options, site=site, data_dir=data_dir)
+        self.addCleanup(self.sim.close)
+        return self.sim

@@ -1,0 +1,167 @@
+"""The automation protocol and the embedded site server, as a web team's CI meets them."""
+
+import json
+import os
+import socket
+import struct
+import subprocess
+import tempfile
+import urllib.error
+import urllib.request
+
+from simulator import HOME, HOME_PAGE, SHELL, Simulator, SimulatorTest, build_site
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    return struct.unpack(">II", head[16:24])
+
+
+class AutomationProtocol(SimulatorTest):
+    def setUp(self):
+        self.site = build_site({"{home}/index.html": "plain.html", "assets/app.js": "var x = 1;\n",
+                                "assets/sub/index.html": "<p>sub</p>"})
+
+    def test_every_line_gets_one_reply_and_bad_lines_do_not_stop_it(self):
+        sim = self.start(site=self.site)
+        cases = [
+            ("not json at all", "not a JSON object"),
+            ("[1,2,3]", "not a JSON object"),
+            ('{"ms": 5}', "missing \"cmd\""),
+            ('{"cmd": 7}', "missing \"cmd\""),
+            ('{"cmd":"fly"}', "unknown command"),
+            ('{"cmd":"wait"}', "wait needs"),
+            ('{"cmd":"wait","ms":-1}', "wait needs"),
+            ('{"cmd":"tap","x":"a","y":1}', "tap needs"),
+            ('{"cmd":"focus","value":"yes"}', "focus needs"),
+            ('{"cmd":"screen","width":5,"height":5}', "screen needs"),
+            ('{"cmd":"ad","do":"close"}', "no full-screen ad"),
+            ('{"cmd":"ad","do":"open"}', "ad knows only"),
+            ('{"cmd":"text","name":"NoSuchObject"}', "no active object"),
+        ]
+        for line, error in cases:
+            with self.subTest(line=line):
+                reply = sim.send_line(line)
+                self.assertFalse(reply["ok"])
+                self.assertIn(error, reply["error"])
+        self.assertEqual(sim.send("wait", ms=50), {"ok": True})
+        self.assertEqual(sim.send("find", name="NoSuchObject"), {"ok": True, "found": False})
+
+    def test_until_log_and_calls(self):
+        sim = self.start(site=self.site)
+        sim.until("simulator: serving")
+        # The line stays until a log command takes it, so until still sees it.
+        sim.until("simulator: serving")
+        lines = sim.ok("log")["lines"]
+        self.assertTrue(any("simulator: serving" in l and HOME.netloc in l for l in lines), lines)
+        self.assertEqual(sim.send("until", log="simulator: serving", ms=200), {"ok": False, "error": "timeout"})
+        self.assertIsInstance(sim.ok("calls")["calls"], list)
+        self.assertEqual(sim.ok("calls")["calls"], [])
+
+    def test_quit_exits_zero_and_end_of_input_too(self):
+        sim = self.start(site=self.site)
+        self.assertEqual(sim.send("quit"), {"ok": True})
+        self.assertEqual(sim.proc.wait(timeout=20), 0)
+        sim2 = Simulator("--site", self.site)
+        sim2.proc.stdin.close()
+        try:
+            self.assertEqual(sim2.proc.wait(timeout=30), 0)
+        finally:
+            sim2.close()
+
+    def test_screenshot_is_the_device_screen_and_follows_the_screen_command(self):
+        sim = self.start("--screen", "720x1280", site=self.site)
+        out = tempfile.mkdtemp(prefix="zuna-e2e-shot-")
+        sim.until("simulator: serving")
+        sim.ok("screenshot", path=os.path.join(out, "a.png"))
+        self.assertEqual(png_size(os.path.join(out, "a.png")), (720, 1280))
+        self.assertEqual(sim.ok("state")["orientation"], "portrait")
+        sim.ok("screen", width=1280, height=720)
+        self.assertEqual(sim.ok("state")["orientation"], "landscape")
+        sim.ok("screenshot", path=os.path.join(out, "b.png"))
+        self.assertEqual(png_size(os.path.join(out, "b.png")), (1280, 720))
+        reply = sim.send("screenshot", path="/nonexistent-folder/x.png")
+        self.assertFalse(reply["ok"])
+
+    def test_state_reports_the_device_and_the_web_view(self):
+        sim = self.start(site=self.site)
+        state = sim.ok("state")
+        for field in ("state", "lang", "audio", "volume", "timescale", "orientation", "webview", "ads", "objects"):
+            self.assertIn(field, state)
+        self.assertEqual(state["ads"], {"banner": False, "interstitial": False, "rewarded": False})
+        self.assertEqual(state["volume"], 1.0)
+        self.assertEqual(state["timescale"], 1.0)
+
+
+class SiteServer(SimulatorTest):
+    def setUp(self):
+        self.site = build_site({"{home}/index.html": "plain.html", "assets/app.js": "var x = 1;\n",
+                                "assets/sub/index.html": "<p>sub</p>", "assets/data.json": "{}"})
+        outside = os.path.join(os.path.dirname(self.site), os.path.basename(self.site) + "-secret.txt")
+        with open(outside, "w") as f:
+            f.write("secret")
+        self.addCleanup(os.remove, outside)
+        self.secret_name = os.path.basename(outside)
+        os.symlink(outside, os.path.join(self.site, "assets", "link.txt"))
+
+    def raw_get(self, path):
+        """Status line of a GET sent as written (no client-side normalising of "..")."""
+        with socket.create_connection((HOME.hostname, HOME.port), timeout=10) as s:
+            s.sendall(f"GET {path} HTTP/1.1\r\nHost: {HOME.netloc}\r\nConnection: close\r\n\r\n".encode())
+            data = b""
+            while chunk := s.recv(65536):
+                data += chunk
+        return int(data.split(b" ", 2)[1]), data
+
+    def test_serves_the_folder_with_types_and_refuses_what_is_outside(self):
+        sim = self.start(site=self.site)
+        sim.until("simulator: serving")
+        base = f"{HOME.scheme}://{HOME.netloc}"
+        with urllib.request.urlopen(HOME_PAGE) as r:
+            self.assertEqual(r.headers.get_content_type(), "text/html")
+            self.assertIn(b"plain page", r.read())
+        with urllib.request.urlopen(base + "/assets/app.js") as r:
+            self.assertEqual(r.headers.get_content_type(), "text/javascript")
+        with urllib.request.urlopen(base + "/assets/data.json") as r:
+            self.assertEqual(r.headers.get_content_type(), "application/json")
+        # A folder without its "/" is redirected to it, then answered with its index.html.
+        with urllib.request.urlopen(base + "/assets/sub") as r:
+            self.assertTrue(r.geturl().endswith("/assets/sub/"))
+            self.assertEqual(r.read(), b"<p>sub</p>")
+        for path in ["/../" + self.secret_name, "/assets/../../" + self.secret_name,
+                     "/%2e%2e/" + self.secret_name, "/assets%2f..%2f..%2f" + self.secret_name,
+                     "/assets/link.txt", "/nothing-here.html", "/assets/"]:
+            with self.subTest(path=path):
+                status, data = self.raw_get(path)
+                self.assertIn(status, (400, 404), data[:200])
+                self.assertNotIn(b"secret", data)
+        status, _ = self.raw_get("/assets/app.js")
+        self.assertEqual(status, 200)
+        req = urllib.request.Request(base + "/assets/app.js", data=b"x", method="POST")
+        with self.assertRaises(urllib.error.HTTPError) as e:
+            urllib.request.urlopen(req)
+        self.assertEqual(e.exception.code, 405)
+
+    def test_a_port_in_use_stops_the_simulator_with_a_clear_message(self):
+        blocker = socket.socket()
+        blocker.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        blocker.bind((HOME.hostname, HOME.port))
+        blocker.listen(1)
+        self.addCleanup(blocker.close)
+        sim = self.start(site=self.site)
+        code = sim.proc.wait(timeout=60)
+        self.assertNotEqual(code, 0)
+        self.assertIn("already in use", sim.stderr_text())
+
+    def test_options_are_checked(self):
+        for args, text in [(["--screen", "big"], "--screen"), (["--ads", "sometimes"], "--ads"),
+                           (["--frobnicate"], "unknown option"), (["--dpi"], "needs a value")]:
+            with self.subTest(args=args):
+                run = subprocess.run([SHELL, *args], capture_output=True, text=True, timeout=30)
+                self.assertEqual(run.returncode, 2)
+                self.assertIn(text, run.stderr)
+        run = subprocess.run([SHELL, "--help"], capture_output=True, text=True, timeout=30)
+        self.assertEqual(run.returncode, 0)
+        self.assertIn("--installed", run.stdout)

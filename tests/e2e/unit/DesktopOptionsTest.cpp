@@ -1,0 +1,72 @@
+#include "platform/desktop/DesktopOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::optional<CDesktopOptions> parse(std::vector<std::string> aArgs, std::string* pError = nullptr) {
+    std::string szError;
+    auto o = CDesktopOptions::parse(aArgs, szError);
+    if (pError) *pError = szError;
+    return o;
+}
+}  // namespace
+
+TEST(DesktopOptions, DefaultsDescribeTheReferencePhone) {
+    auto o = parse({});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->iScreenWidth, 1080);
+    EXPECT_EQ(o->iScreenHeight, 1920);
+    EXPECT_EQ(o->fDpi, 480.0f);
+    EXPECT_EQ(o->szLanguage, "English");
+    EXPECT_FALSE(o->bOffline);
+    EXPECT_FALSE(o->bControl);
+    EXPECT_EQ(o->eAds, EAdsMode::Fill);
+    EXPECT_TRUE(o->aInstalled.empty());
+}
+
+TEST(DesktopOptions, EveryOptionInBothSpellings) {
+    auto o = parse({"--screen", "720x1280", "--dpi=320", "--lang", "Italian", "--offline", "--version", "2.5",
+                    "--installed=com.a.b,,com.c.d", "--ads", "noreward", "--site", "/s", "--data-dir=/d",
+                    "--control", "--log", "/l.txt"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->iScreenWidth, 720);
+    EXPECT_EQ(o->iScreenHeight, 1280);
+    EXPECT_EQ(o->fDpi, 320.0f);
+    EXPECT_EQ(o->szLanguage, "Italian");
+    EXPECT_TRUE(o->bOffline);
+    EXPECT_EQ(o->szVersion, "2.5");
+    EXPECT_EQ(o->aInstalled, (std::vector<std::string>{"com.a.b", "com.c.d"}));
+    EXPECT_EQ(o->eAds, EAdsMode::NoReward);
+    EXPECT_EQ(o->szSiteDir, "/s");
+    EXPECT_EQ(o->szDataDir, "/d");
+    EXPECT_TRUE(o->bControl);
+    EXPECT_EQ(o->szLogFile, "/l.txt");
+}
+
+TEST(DesktopOptions, AdsModesByName) {
+    const std::pair<const char*, EAdsMode> aCases[] = {
+        {"fill", EAdsMode::Fill}, {"nofill", EAdsMode::NoFill}, {"noreward", EAdsMode::NoReward},
+        {"failshow", EAdsMode::FailShow}};
+    for (const auto& [szName, eMode] : aCases) {
+        auto o = parse({"--ads", szName});
+        ASSERT_TRUE(o) << szName;
+        EXPECT_EQ(o->eAds, eMode);
+        EXPECT_STREQ(CDesktopOptions::adsModeName(eMode), szName);
+    }
+}
+
+TEST(DesktopOptions, BadInputIsRefusedWithTheReason) {
+    const std::pair<std::vector<std::string>, const char*> aCases[] = {
+        {{"--screen", "1080"}, "--screen"},       {{"--screen", "0x100"}, "--screen"},
+        {{"--screen", "10x20x30"}, "--screen"},   {{"--screen", "99999x100"}, "--screen"},
+        {{"--dpi", "4.5"}, "--dpi"},              {{"--dpi", "-3"}, "--dpi"},
+        {{"--ads", "always"}, "--ads"},           {{"--lang", ""}, "--lang"},
+        {{"--site"}, "needs a value"},            {{"--offline=yes"}, "takes no value"},
+        {{"--screenx", "1x1"}, "unknown option"}, {{"extra"}, "unknown option"},
+    };
+    for (const auto& [aArgs, szReason] : aCases) {
+        std::string szError;
+        EXPECT_FALSE(parse(aArgs, &szError)) << aArgs[0];
+        EXPECT_NE(szError.find(szReason), std::string::npos) << szError;
+    }
+}

@@ -1,0 +1,157 @@
+#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/DesktopAndroidRuntime.h"
+#include "platform/desktop/DesktopDevice.h"
+#include "platform/desktop/DesktopOptions.h"
+#include "platform/desktop/SimulatedScreens.h"
+
+#include <gtest/gtest.h>
+
+TEST(CurlHttpClient, EncodesFieldsInOrder) {
+    EXPECT_EQ(CCurlHttpClient::encodeForm({}), "");
+    EXPECT_EQ(CCurlHttpClient::encodeForm({{"name", "Ann Lee"}, {"mail", "a+b@c.d"}, {"x&y", "1=2/3"}}),
+              "name=Ann%20Lee&mail=a%2Bb%40c.d&x%26y=1%3D2%2F3");
+    EXPECT_EQ(CCurlHttpClient::encodeForm({{"t", "\xc3\xa8~-._"}}), "t=%C3%A8~-._");
+}
+
+TEST(DesktopDevice, TurnsTheScreenOnOrientationRequests) {
+    CDesktopOptions oOptions;
+    CDesktopDevice oDevice(oOptions);
+    int iChanges = 0;
+    oDevice.setScreenListener([&] { ++iChanges; });
+    EXPECT_EQ(oDevice.orientation(), 1);
+    oDevice.requestOrientation(3);
+    EXPECT_EQ(oDevice.screenWidth(), 1920);
+    EXPECT_EQ(oDevice.screenHeight(), 1080);
+    oDevice.requestOrientation(4);  // landscape to landscape: same shape
+    EXPECT_EQ(oDevice.screenWidth(), 1920);
+    EXPECT_EQ(oDevice.orientationName(), "LandscapeRight");
+    oDevice.requestOrientation(4);  // no change, no notice
+    oDevice.requestOrientation(9);  // refused
+    oDevice.requestOrientation(2);
+    EXPECT_EQ(oDevice.screenWidth(), 1080);
+    EXPECT_EQ(oDevice.screenHeight(), 1920);
+    EXPECT_EQ(iChanges, 3);
+}
+
+TEST(DesktopDevice, RotatesAQuarterTurnEachWay) {
+    CDesktopOptions oOptions;
+    CDesktopDevice oDevice(oOptions);
+    const int aCounterClockwise[] = {3, 2, 4, 1};
+    for (int iExpected : aCounterClockwise) {
+        oDevice.rotate(false);
+        EXPECT_EQ(oDevice.orientation(), iExpected);
+    }
+    oDevice.rotate(true);
+    EXPECT_EQ(oDevice.orientation(), 4);
+    EXPECT_EQ(oDevice.screenWidth(), 1920);
+}
+
+TEST(DesktopDevice, ScreenSizeSetsTheOrientationFromItsShape) {
+    CDesktopOptions oOptions;
+    oOptions.iScreenWidth = 1280;
+    oOptions.iScreenHeight = 720;
+    oOptions.bOffline = true;
+    oOptions.szVersion = "3.1";
+    CDesktopDevice oDevice(oOptions);
+    EXPECT_EQ(oDevice.orientation(), 3);
+    EXPECT_FALSE(oDevice.isNetworkReachable());
+    EXPECT_EQ(oDevice.appVersion(), "3.1");
+    oDevice.setScreenSize(600, 600);  // square counts as portrait
+    EXPECT_EQ(oDevice.orientation(), 1);
+    oDevice.setNetworkReachable(true);
+    EXPECT_TRUE(oDevice.isNetworkReachable());
+}
+
+TEST(DesktopAndroidRuntime, OnlyListedPackagesHaveALaunchIntent) {
+    CSimulatedScreens oScreens;
+    CDesktopAndroidRuntime oRuntime({"com.zuna.miner"}, oScreens);
+    CJavaObject oActivity = oRuntime.currentActivity();
+    CJavaObject oManager = oRuntime.packageManager(oActivity);
+    ASSERT_TRUE(oActivity);
+    ASSERT_TRUE(oManager);
+    EXPECT_FALSE(oRuntime.launchIntentForPackage(oManager, "com.zuna.other"));
+    EXPECT_FALSE(oRuntime.launchIntentForPackage(oManager, "COM.ZUNA.MINER"));
+    EXPECT_FALSE(oRuntime.launchIntentForPackage(oActivity, "com.zuna.miner"));  // not a package manager
+    CJavaObject oIntent = oRuntime.launchIntentForPackage(oManager, "com.zuna.miner");
+    ASSERT_TRUE(oIntent);
+    EXPECT_FALSE(oRuntime.startActivity(oIntent, oActivity));  // arguments swapped
+    EXPECT_TRUE(oRuntime.startActivity(oActivity, oIntent));
+    for (const auto& o : {oActivity, oManager, oIntent}) oRuntime.release(o);
+    EXPECT_EQ(oRuntime.liveObjects(), 0);
+    EXPECT_FALSE(oRuntime.startActivity(oActivity, oIntent));  // released handles are dead
+}
+
+TEST(SimulatedScreens, OneFullScreenAtATimeAndEachCallbackOnce) {
+    CSimulatedScreens oScreens;
+    int iClosed = 0;
+    EXPECT_TRUE(oScreens.showInterstitial("ad", [&] { ++iClosed; }));
+    EXPECT_EQ(oScreens.modal(), CSimulatedScreens::EModal::Interstitial);
+    EXPECT_TRUE(oScreens.takesPointer());
+    EXPECT_FALSE(oScreens.showDialog("t", "x", "OK", "No", [](bool) { FAIL(); }));
+    EXPECT_FALSE(oScreens.answerDialog(true));
+    EXPECT_TRUE(oScreens.closeAd());
+    EXPECT_FALSE(oScreens.closeAd());
+    EXPECT_EQ(iClosed, 1);
+    EXPECT_FALSE(oScreens.takesPointer());
+
+    int iAnswers = 0;
+    bool bAccepted = false;
+    ASSERT_TRUE(oScreens.showDialog("Sign in", "as Test Player?", "Accept", "Cancel", [&](bool b) {
+        ++iAnswers;
+        bAccepted = b;
+    }));
+    EXPECT_FALSE(oScreens.closeAd());  // a dialog is no ad
+    EXPECT_TRUE(oScreens.answerDialog(false));
+    EXPECT_EQ(iAnswers, 1);
+    EXPECT_FALSE(bAccepted);
+}
+
+TEST(SimulatedScreens, VideoClosedEarlyGrantsNoReward) {
+    CSimulatedScreens oScreens;
+    bool bRewardCalled = false;
+    int iClosed = 0;
+    bool bRewarded = true;
+    ASSERT_TRUE(oScreens.showVideo("video", 5, [&] { bRewardCalled = true; }, [&](bool b) {
+        ++iClosed;
+        bRewarded = b;
+    }));
+    EXPECT_EQ(oScreens.videoSecondsLeft(), 5);
+    EXPECT_TRUE(oScreens.closeAd());
+    EXPECT_EQ(iClosed, 1);
+    EXPECT_FALSE(bRewarded);
+    EXPECT_FALSE(bRewardCalled);
+}
+
+TEST(SimulatedScreens, ButtonsActOnAPressAndReleaseInside) {
+    CSimulatedScreens oScreens;
+    const int iW = 1080, iH = 1920;
+    bool bAccepted = false;
+    int iAnswers = 0;
+    ASSERT_TRUE(oScreens.showDialog("t", "x", "OK", "No", [&](bool b) {
+        ++iAnswers;
+        bAccepted = b;
+    }));
+    // Dialog box: 80 % wide, centred; accept on the right of its lower part.
+    float fAcceptX = iW * 0.1f + iW * 0.8f * 0.74f;
+    float fButtonsY = (iH - std::min(iH * 0.4f, iW * 0.8f * 0.75f)) / 2 + std::min(iH * 0.4f, iW * 0.8f * 0.75f) * 0.81f;
+    oScreens.pointerDown(fAcceptX, fButtonsY, iW, iH);
+    oScreens.pointerUp(10, 10, iW, iH);  // released outside: nothing
+    EXPECT_EQ(iAnswers, 0);
+    oScreens.pointerDown(fAcceptX, fButtonsY, iW, iH);
+    oScreens.pointerUp(fAcceptX, fButtonsY, iW, iH);
+    EXPECT_EQ(iAnswers, 1);
+    EXPECT_TRUE(bAccepted);
+}
+
+TEST(SimulatedScreens, BannerAndNotice) {
+    CSimulatedScreens oScreens;
+    int iChanges = 0;
+    oScreens.setChangedListener([&] { ++iChanges; });
+    oScreens.showBanner("Test banner", 150);
+    EXPECT_TRUE(oScreens.bannerShown());
+    EXPECT_FALSE(oScreens.takesPointer());  // presses go to what lies below
+    oScreens.hideBanner();
+    oScreens.hideBanner();
+    EXPECT_FALSE(oScreens.bannerShown());
+    EXPECT_EQ(iChanges, 2);
+}

@@ -1,0 +1,107 @@
+#include "platform/desktop/SiteServer.h"
+#include "platform/desktop/UrlOrigin.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+class SiteLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char aTemplate[] = "/tmp/zuna-site-XXXXXX";
+        ASSERT_NE(::mkdtemp(aTemplate), nullptr);
+        _szBase = aTemplate;
+        _szRoot = _szBase + "/site";
+        fs::create_directories(_szRoot + "/apps/games/a b");
+        fs::create_directories(_szRoot + "/empty");
+        write(_szRoot + "/index.html");
+        write(_szRoot + "/apps/games/index.html");
+        write(_szRoot + "/apps/games/a b/x.js");
+        write(_szBase + "/secret.txt");
+        write(_szBase + "/site-other.txt");
+        fs::create_symlink(_szBase + "/secret.txt", _szRoot + "/escape.txt");
+        fs::create_symlink(_szRoot + "/apps/games/index.html", _szRoot + "/inside.html");
+        char aReal[PATH_MAX];
+        ASSERT_NE(::realpath(_szRoot.c_str(), aReal), nullptr);
+        _szRoot = aReal;
+    }
+    void TearDown() override { fs::remove_all(_szBase); }
+    static void write(const std::string& sz) { std::ofstream(sz) << "x"; }
+
+    std::string _szBase;
+    std::string _szRoot;
+};
+
+TEST_F(SiteLookupTest, MapsPathsInsideTheFolder) {
+    using E = CSiteServer::Lookup::EResult;
+    const struct {
+        const char* szPath;
+        E eResult;
+        const char* szFile;  // relative to the root, or the redirect target
+    } aCases[] = {
+        {"/", E::File, "/index.html"},
+        {"/apps/games/", E::File, "/apps/games/index.html"},
+        {"/apps/games", E::Redirect, "/apps/games/"},
+        {"/apps//games/./index.html", E::File, "/apps/games/index.html"},
+        {"/apps/games/a%20b/x.js", E::File, "/apps/games/a b/x.js"},
+        {"/inside.html", E::File, "/apps/games/index.html"},
+        {"/empty/", E::NotFound, ""},
+        {"/missing.html", E::NotFound, ""},
+        {"/escape.txt", E::NotFound, ""},
+        {"/../secret.txt", E::BadRequest, ""},
+        {"/apps/../../secret.txt", E::BadRequest, ""},
+        {"/%2e%2e/secret.txt", E::BadRequest, ""},
+        {"/apps%2f..%2f..%2fsecret.txt", E::BadRequest, ""},
+        {"/a%00b", E::BadRequest, ""},
+        {"/%zz", E::BadRequest, ""},
+        {"relative", E::BadRequest, ""},
+        {"/../site-other.txt", E::BadRequest, ""},
+    };
+    for (const auto& c : aCases) {
+        auto o = CSiteServer::lookup(_szRoot, c.szPath);
+        EXPECT_EQ(o.eResult, c.eResult) << c.szPath;
+        if (c.eResult == E::File) EXPECT_EQ(o.szFile, _szRoot + c.szFile) << c.szPath;
+        if (c.eResult == E::Redirect) EXPECT_EQ(o.szLocation, c.szFile) << c.szPath;
+    }
+}
+
+TEST(SiteServer, MimeTypesByExtension) {
+    EXPECT_STREQ(CSiteServer::mimeType("/a/index.HTML"), "text/html; charset=utf-8");
+    EXPECT_STREQ(CSiteServer::mimeType("/a/game.js"), "text/javascript; charset=utf-8");
+    EXPECT_STREQ(CSiteServer::mimeType("/a/art.svg"), "image/svg+xml");
+    EXPECT_STREQ(CSiteServer::mimeType("/a/s.wav"), "audio/wav");
+    EXPECT_STREQ(CSiteServer::mimeType("/a/m.wasm"), "application/wasm");
+    EXPECT_STREQ(CSiteServer::mimeType("/a.d/noext"), "application/octet-stream");
+}
+
+TEST(UrlOrigin, ComparesSchemeHostAndPort) {
+    auto oHome = CUrlOrigin::of("http://127.0.0.1:8765/apps/zuna-games/");
+    ASSERT_TRUE(oHome);
+    EXPECT_EQ(oHome->text(), "http://127.0.0.1:8765");
+    EXPECT_TRUE(oHome->isLoopback());
+    const std::pair<const char*, bool> aSame[] = {
+        {"http://127.0.0.1:8765/other/page.html?x=1#y", true},
+        {"HTTP://127.0.0.1:8765/", true},
+        {"http://127.0.0.1:8766/apps/zuna-games/", false},
+        {"http://localhost:8765/apps/zuna-games/", false},
+        {"https://127.0.0.1:8765/", false},
+        {"http://127.0.0.1/", false},
+    };
+    for (const auto& [szURL, bSame] : aSame) {
+        auto o = CUrlOrigin::of(szURL);
+        ASSERT_TRUE(o) << szURL;
+        EXPECT_EQ(*o == *oHome, bSame) << szURL;
+    }
+    EXPECT_EQ(CUrlOrigin::of("https://Example.com/x")->text(), "https://example.com");
+    EXPECT_EQ(CUrlOrigin::of("http://example.com:80/")->text(), "http://example.com");
+    EXPECT_FALSE(CUrlOrigin::of("about:blank"));
+    EXPECT_FALSE(CUrlOrigin::of("data:text/html,hi"));
+    EXPECT_FALSE(CUrlOrigin::of("file:///etc/passwd"));
+    EXPECT_FALSE(CUrlOrigin::of("not a url"));
+    EXPECT_FALSE(CUrlOrigin::of("http://example.com/")->isLoopback());
+}
