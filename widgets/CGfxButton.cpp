@@ -114,11 +114,9 @@ void CGfxButton::onMouseExit() {
 }
 
 void CGfxButton::_fire(int iEvent) const {
-    // Copy: the callback may replace its own slot or destroy this widget.
+    // Copy the callable: it may replace its own slot while it runs.
     const ActionWithParam cb = _aCbCompleted[static_cast<std::size_t>(iEvent)];
-    if (!cb) return;
-    const std::optional<CParamList> aParam = _aParam;
-    cb(widget_common::paramOf(aParam));
+    if (cb) cb(widget_common::paramOf(_aParam));
 }
 
 void CGfxButton::_showImage(const std::shared_ptr<const CSprite>& pSprite) {

@@ -72,10 +72,9 @@ void CToggle::onMouseExit() {
 }
 
 void CToggle::_fire(int iEvent) const {
+    // Copy the callable: it may replace its own slot while it runs.
     const ActionWithParam cb = _aCbCompleted[static_cast<std::size_t>(iEvent)];
-    if (!cb) return;
-    const std::optional<CParamList> aParam = _aParam;
-    cb(widget_common::paramOf(aParam));
+    if (cb) cb(widget_common::paramOf(_aParam));
 }
 
 void CToggle::_showImage(const std::shared_ptr<const CSprite>& pSprite) {

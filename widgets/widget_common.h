@@ -7,20 +7,17 @@
 #include <optional>
 #include <string>
 
-#if __has_include("core/CSoundManager.h")
 #include "core/CSoundManager.h"
-#define ZUNA_WIDGETS_HAVE_SOUND_MANAGER 1
-#endif
 
 namespace widget_common {
 
 inline constexpr const char* PRESS_SOUND = "press_button";
 
-// The press sound, through the shell's sound manager when there is one.
+// The press sound, through the shell's sound manager (nothing plays before
+// the manager has loaded its sounds).
 inline void playPressSound() {
-#ifdef ZUNA_WIDGETS_HAVE_SOUND_MANAGER
+    if (CSoundManager::s_aSounds.count(PRESS_SOUND) == 0) return;  // no manager yet: silent, no log line
     CSoundManager::playSound(PRESS_SOUND);
-#endif
 }
 
 // Event codes index six slots; anything else would write past them.
