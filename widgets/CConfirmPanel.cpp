@@ -1,23 +1,37 @@
 #include "widgets/CConfirmPanel.h"
 
+#include "core/CLang.h"
+#include "core/settings.h"
+#include "layout/ctl_utils.h"
 #include "platform/Platform.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
 #include "platform/tween/Tween.h"
+#include "widgets/CGfxButton.h"
+#include "widgets/panel_utils.h"
 
 ZUNA_REGISTER_COMPONENT(CConfirmPanel);
 
-namespace {
-// Every callback of this panel gets an empty list, never an absent one.
-const CParamList s_aEmptyParams;
-
-template <class T>
-Ref<T> componentRef(CGameObject* pObject) {
-    return pObject ? pObject->getComponentRef<T>() : Ref<T>();
-}
-}  // namespace
-
 void CConfirmPanel::awake() { _setUp(); }
+
+// The buttons' own components are attached after this panel's (tree order), so
+// the listeners go on when the panel first becomes active, before any press.
+void CConfirmPanel::onEnable() { _registerButtons(); }
+
+void CConfirmPanel::_registerButtons() {
+    if (CGameObject* pNegate = _oNegateBut.get()) {
+        if (auto* pButton = pNegate->getComponent<CGfxButton>())
+            pButton->addEventListener(settings::ON_MOUSE_UP, bindAction(weakSelf(), this, &CConfirmPanel::_onNegate));
+        else
+            CDebug::log("CConfirmPanel: but_negate has no CGfxButton");
+    }
+    if (CGameObject* pConfirm = _oConfirmBut.get()) {
+        if (auto* pButton = pConfirm->getComponent<CGfxButton>())
+            pButton->addEventListener(settings::ON_MOUSE_UP, bindAction(weakSelf(), this, &CConfirmPanel::_onConfirm));
+        else
+            CDebug::log("CConfirmPanel: but_confirm has no CGfxButton");
+    }
+}
 
 void CConfirmPanel::_setUp() {
     if (_bSetUp) return;
@@ -39,8 +53,13 @@ void CConfirmPanel::_setUp() {
     if (CGameObject* p = pRoot->findChild("blackscreen")) _oBlackScreen = p->ref();
     if (CGameObject* p = pRoot->findChild("blockpanel")) _oBlockPanel = p->ref();
 
-    _oTitle = componentRef<CText>(pGeneral->findPath("Header/text/Text"));
-    _oExpl = componentRef<CText>(pGeneral->findPath("text_expl/Text"));
+    _oTitle = panel_utils::componentAt<CText>(pGeneral, "Header/text/Text");
+    _oExpl = panel_utils::componentAt<CText>(pGeneral, "text_expl/Text");
+    panel_utils::setText(_oTitle, CLang::TEXT_WARNING);
+    panel_utils::setText(_oExpl, CLang::TEXT_MSG_EXIT_FROM_APP);
+    if (CText* pExpl = _oExpl.get())
+        ctl_utils::setTextProps(pExpl, settings::PRIMARY_FONT, settings::SECONDARY_COLOR_FONT,
+                                settings::PRIMARY_STROKE_COLOR_FONT);
 
     if (CGameObject* p = pGeneral->findChild("but_negate")) _oNegateBut = p->ref();
     if (CGameObject* p = pGeneral->findChild("but_confirm")) _oConfirmBut = p->ref();
@@ -122,12 +141,12 @@ void CConfirmPanel::_onNegate(const CParamList* /*aParam*/) {
     if (CGameObject* pBlock = _oBlockPanel.get()) pBlock->setActive(true);
     // Copy first: the callback may reconfigure or destroy this panel.
     ActionWithParam cb = _oCbNegate;
-    if (cb) cb(&s_aEmptyParams);
+    if (cb) cb(panel_utils::emptyParams());
     unload();
 }
 
 void CConfirmPanel::_onConfirm(const CParamList* /*aParam*/) {
     ActionWithParam cb = _oCbConfirm;
-    if (cb) cb(&s_aEmptyParams);
+    if (cb) cb(panel_utils::emptyParams());
     unload();
 }

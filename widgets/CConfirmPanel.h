@@ -74,10 +74,13 @@ public:
 
 protected:
     void awake() override;
+    void onEnable() override;
 
 private:
     // Runs the set-up once, when the template's children exist.
     void _setUp();
+    // _onNegate / _onConfirm on the two buttons' ON_MOUSE_UP slots.
+    void _registerButtons();
 
     ActionWithParam _oCbConfirm;
     ActionWithParam _oCbNegate;

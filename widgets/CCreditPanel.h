@@ -6,8 +6,10 @@
 //     general_panel/Header/text/Text title (TEXT_CREDITS in upper case)
 //     general_panel/Header/Exit      CGfxButton
 //
-// Set-up runs when the panel first becomes active. Closing never touches the
-// web view (the options panel beneath keeps it hidden). Main thread only.
+// Set-up runs when the panel first becomes active. Closing leaves the web view
+// to the options panel beneath, which keeps it hidden; only when that panel
+// was closed meanwhile (the back key) does closing the credits show the page.
+// Main thread only.
 #pragma once
 
 #include "platform/scene/Action.h"
@@ -24,6 +26,9 @@ public:
     // Close button's ON_MOUSE_UP callback.
     void _onExit(const CParamList* aParam);
 
+    // The options panel that opened this one.
+    void setOpener(Ref<CGameObject> oOpener);
+
     CGameObject* exitButton() const { return _oButExit.get(); }
     CText* titleText() const;
 
@@ -34,4 +39,6 @@ private:
     Ref<CGameObject> _oParent;
     Ref<CGameObject> _oButExit;
     Ref<CText> _oTitle;
+    Ref<CGameObject> _oOpener;
+    bool _bHasOpener = false;
 };

@@ -1,17 +1,38 @@
 #include "widgets/CGameConfigPanel.h"
 
+#include "bridge/communicatorManager.h"
+#include "core/CLang.h"
+#include "core/CMain.h"
+#include "core/CSoundManager.h"
+#include "core/settings.h"
+#include "layout/CInterface.h"
+#include "layout/ctl_utils.h"
 #include "platform/Platform.h"
-#include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
+#include "store/gameStateManager.h"
+#include "widgets/CGfxButton.h"
+#include "widgets/CToggle.h"
+#include "widgets/panel_utils.h"
 
 ZUNA_REGISTER_COMPONENT(CGameConfigPanel);
 
 namespace {
+std::string audioLabel() { return CLang::TEXT_AUDIO + " " + (CMain::s_bAudioActive ? CLang::TEXT_ON : CLang::TEXT_OFF); }
+
+std::string favouriteLabel(bool bFavourite) { return bFavourite ? CLang::TEXT_FAVOURITE : CLang::TEXT_NOT_FAVOURITE; }
+
 template <class T>
-Ref<T> componentRef(CGameObject* pObject) {
-    return pObject ? pObject->getComponentRef<T>() : Ref<T>();
+T* widgetOn(const Ref<CGameObject>& oObject, const char* szWhat) {
+    CGameObject* pObject = oObject.get();
+    T* pWidget = pObject ? pObject->getComponent<T>() : nullptr;
+    if (!pWidget) CDebug::log(std::string("CGameConfigPanel: no widget on ") + szWhat);
+    return pWidget;
 }
-Ref<CGameObject> refOf(CGameObject* pObject) { return pObject ? pObject->ref() : Ref<CGameObject>(); }
+
+bool isAppInMenu() {
+    CMain* pMain = CMain::s_oMain.get();
+    return pMain && pMain->getState() == settings::STATE_MENU;
+}
 }  // namespace
 
 void CGameConfigPanel::awake() { _setUp(); }
@@ -24,27 +45,85 @@ void CGameConfigPanel::_setUp() {
     pRoot->setName("GameConfigPanel");
 
     CGameObject* pGeneral = pRoot->findChild("general_panel");
-    _oGeneralPanel = refOf(pGeneral);
-    _oBlackScreen = refOf(pRoot->findChild("blackscreen"));
-    _oBlockPanel = refOf(pRoot->findChild("blockpanel"));
+    _oGeneralPanel = panel_utils::refOf(pGeneral);
+    _oBlackScreen = panel_utils::refOf(pRoot->findChild("blackscreen"));
+    _oBlockPanel = panel_utils::refOf(pRoot->findChild("blockpanel"));
     if (!pGeneral) {
         CDebug::log("CGameConfigPanel: template has no general_panel");
         return;
     }
-    _oTextTitle = componentRef<CText>(pGeneral->findPath("Header/text/Text"));
-    _oExitBut = refOf(pGeneral->findPath("Header/Exit"));
-    _oAudio = refOf(pGeneral->findPath("Content/Audio/but"));
-    _oTextAudio = componentRef<CText>(pGeneral->findPath("Content/Audio/text/Text"));
-    _oFavourite = refOf(pGeneral->findPath("Content/Favourite/but"));
-    _oTextFavourite = componentRef<CText>(pGeneral->findPath("Content/Favourite/text/Text"));
+    _oTextTitle = panel_utils::componentAt<CText>(pGeneral, "Header/text/Text");
+    _oExitBut = panel_utils::refOf(pGeneral->findPath("Header/Exit"));
+    _oAudio = panel_utils::refOf(pGeneral->findPath("Content/Audio/but"));
+    _oTextAudio = panel_utils::componentAt<CText>(pGeneral, "Content/Audio/text/Text");
+    _oFavourite = panel_utils::refOf(pGeneral->findPath("Content/Favourite/but"));
+    _oTextFavourite = panel_utils::componentAt<CText>(pGeneral, "Content/Favourite/text/Text");
+
+    panel_utils::setText(_oTextTitle, CLang::TEXT_OPTIONS);
+    panel_utils::setText(_oTextAudio, audioLabel());
+    for (const Ref<CText>* pLabel : {&_oTextAudio, &_oTextFavourite}) {
+        if (CText* pText = pLabel->get())
+            ctl_utils::setTextProps(pText, settings::PRIMARY_FONT, settings::PRIMARY_COLOR_FONT,
+                                    settings::PRIMARY_STROKE_COLOR_FONT);
+    }
+}
+
+// The widgets' components are attached after this panel's (tree order), so
+// they are wired when the panel first becomes active, before any press.
+void CGameConfigPanel::onEnable() {
+    if (auto* pExit = widgetOn<CGfxButton>(_oExitBut, "Header/Exit"))
+        pExit->addEventListener(settings::ON_MOUSE_UP, bindAction(weakSelf(), this, &CGameConfigPanel::_onExit));
+    if (auto* pAudio = widgetOn<CToggle>(_oAudio, "Audio/but")) {
+        pAudio->addEventListener(settings::ON_MOUSE_UP, bindAction(weakSelf(), this, &CGameConfigPanel::_onAudio));
+        pAudio->changeState(CMain::s_bAudioActive);
+    }
+    if (auto* pFavourite = widgetOn<CToggle>(_oFavourite, "Favourite/but")) {
+        pFavourite->addEventListener(settings::ON_MOUSE_UP,
+                                     bindAction(weakSelf(), this, &CGameConfigPanel::_onFavourite));
+        // On the home page there is no current game to mark.
+        if (isAppInMenu()) pFavourite->enable(false);
+        const bool bFavourite = gameStateManager::isFavouriteGame(communicatorManager::s_szCurGameName);
+        panel_utils::setText(_oTextFavourite, favouriteLabel(bFavourite));
+        pFavourite->changeState(bFavourite);
+    }
 }
 
 CText* CGameConfigPanel::titleText() const { return _oTextTitle.get(); }
 CText* CGameConfigPanel::audioText() const { return _oTextAudio.get(); }
 CText* CGameConfigPanel::favouriteText() const { return _oTextFavourite.get(); }
 
-void CGameConfigPanel::unload() { CGameObject::destroy(_oParent); }
+void CGameConfigPanel::unload() {
+    CGameObject::destroy(_oParent);
+    panel_utils::setWebViewVisible(true);
+}
 
-void CGameConfigPanel::_onExit(const CParamList* /*aParam*/) {}
-void CGameConfigPanel::_onAudio(const CParamList* /*aParam*/) {}
-void CGameConfigPanel::_onFavourite(const CParamList* /*aParam*/) {}
+void CGameConfigPanel::_onExit(const CParamList* /*aParam*/) {
+    CInterface* pInterface = CInterface::s_oInterface.get();
+    if (!pInterface) {
+        CDebug::log("CGameConfigPanel: no overlay to close the panel through; closing it directly");
+        unload();
+        return;
+    }
+    pInterface->exitFromMenu();
+}
+
+void CGameConfigPanel::_onAudio(const CParamList* /*aParam*/) {
+    // The toggle has already flipped its own image.
+    const bool bWasOn = CMain::s_bAudioActive;
+    CSoundManager::muteAllSounds(bWasOn);
+    panel_utils::evaluatePage(bWasOn ? "unityToGameMute()" : "unityToGameUnmute()");
+    CMain::s_bAudioActive = !bWasOn;
+    panel_utils::setText(_oTextAudio, audioLabel());
+}
+
+void CGameConfigPanel::_onFavourite(const CParamList* /*aParam*/) {
+    const std::string& szGame = communicatorManager::s_szCurGameName;
+    CDebug::log("setpref:" + szGame);
+    if (szGame.empty()) {
+        CDebug::log("CGameConfigPanel: no current game to mark as favourite");
+        if (auto* pFavourite = widgetOn<CToggle>(_oFavourite, "Favourite/but")) pFavourite->changeState(false);
+        return;
+    }
+    gameStateManager::toggleFavourite(szGame);
+    panel_utils::setText(_oTextFavourite, favouriteLabel(gameStateManager::isFavouriteGame(szGame)));
+}

@@ -41,6 +41,7 @@ public:
 
 protected:
     void awake() override;
+    void onEnable() override;
 
 private:
     void _setUp();

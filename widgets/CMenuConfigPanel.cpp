@@ -1,18 +1,38 @@
 #include "widgets/CMenuConfigPanel.h"
 
+#include "core/CLang.h"
+#include "core/CMain.h"
+#include "core/CSoundManager.h"
+#include "core/settings.h"
+#include "layout/CInterface.h"
+#include "layout/ctl_utils.h"
 #include "platform/Platform.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
+#include "store/gameStateManager.h"
+#include "widgets/CConfirmPanel.h"
+#include "widgets/CCreditPanel.h"
+#include "widgets/CGfxButton.h"
+#include "widgets/CToggle.h"
+#include "widgets/panel_utils.h"
 
 ZUNA_REGISTER_COMPONENT(CMenuConfigPanel);
 
 namespace {
+std::string audioLabel() { return CLang::TEXT_AUDIO + " " + (CMain::s_bAudioActive ? CLang::TEXT_ON : CLang::TEXT_OFF); }
+
+std::string languageSprite(const std::string& szLang) { return "sprites/lang/but_" + szLang; }
+
 template <class T>
-Ref<T> componentRef(CGameObject* pObject) {
-    return pObject ? pObject->getComponentRef<T>() : Ref<T>();
+T* widgetOn(const Ref<CGameObject>& oObject, const char* szWhat) {
+    CGameObject* pObject = oObject.get();
+    T* pWidget = pObject ? pObject->getComponent<T>() : nullptr;
+    if (!pWidget) CDebug::log(std::string("CMenuConfigPanel: no widget on ") + szWhat);
+    return pWidget;
 }
-Ref<CGameObject> refOf(CGameObject* pObject) { return pObject ? pObject->ref() : Ref<CGameObject>(); }
 }  // namespace
+
+// --- Set-up --------------------------------------------------------------------------
 
 void CMenuConfigPanel::awake() { _setUp(); }
 
@@ -21,26 +41,72 @@ void CMenuConfigPanel::_setUp() {
     _bSetUp = true;
     CGameObject* pRoot = gameObject();
     _oParent = pRoot->ref();
+    // The application controller finds the open panel by this name on a rotation.
     pRoot->setName("MenuConfigPanel");
 
+    _iCurLang = 0;
+    const auto& aLanguages = CLang::s_aLanguages;
+    for (std::size_t i = 0; i < aLanguages.size(); ++i) {
+        if (aLanguages[i] == CMain::s_szLang) {
+            _iCurLang = static_cast<int>(i);
+            break;
+        }
+    }
+
     CGameObject* pGeneral = pRoot->findChild("general_panel");
-    _oGeneralPanel = refOf(pGeneral);
-    _oBlackScreen = refOf(pRoot->findChild("blackscreen"));
-    _oBlockPanel = refOf(pRoot->findChild("blockpanel"));
+    _oGeneralPanel = panel_utils::refOf(pGeneral);
+    _oBlackScreen = panel_utils::refOf(pRoot->findChild("blackscreen"));
+    _oBlockPanel = panel_utils::refOf(pRoot->findChild("blockpanel"));
     if (!pGeneral) {
         CDebug::log("CMenuConfigPanel: template has no general_panel");
         return;
     }
-    _oTextTitle = componentRef<CText>(pGeneral->findPath("Header/text/Text"));
-    _oExitBut = refOf(pGeneral->findPath("Header/Exit"));
-    _oCreditsBut = refOf(pGeneral->findPath("Content/Credits/but"));
-    _oTextCredits = componentRef<CText>(pGeneral->findPath("Content/Credits/text/Text"));
-    _oButRemoveFavourite = refOf(pGeneral->findPath("Content/RemoveFavourite/but"));
-    _oTextRemoveFavourite = componentRef<CText>(pGeneral->findPath("Content/RemoveFavourite/text/Text"));
-    _oAudio = refOf(pGeneral->findPath("Content/Audio/but"));
-    _oTextAudio = componentRef<CText>(pGeneral->findPath("Content/Audio/text/Text"));
-    _oButLanguage = refOf(pGeneral->findPath("Content/Lang/but"));
-    _oTextLanguage = componentRef<CText>(pGeneral->findPath("Content/Lang/text/Text"));
+    _oTextTitle = panel_utils::componentAt<CText>(pGeneral, "Header/text/Text");
+    _oExitBut = panel_utils::refOf(pGeneral->findPath("Header/Exit"));
+    _oCreditsBut = panel_utils::refOf(pGeneral->findPath("Content/Credits/but"));
+    _oTextCredits = panel_utils::componentAt<CText>(pGeneral, "Content/Credits/text/Text");
+    _oButRemoveFavourite = panel_utils::refOf(pGeneral->findPath("Content/RemoveFavourite/but"));
+    _oTextRemoveFavourite = panel_utils::componentAt<CText>(pGeneral, "Content/RemoveFavourite/text/Text");
+    _oAudio = panel_utils::refOf(pGeneral->findPath("Content/Audio/but"));
+    _oTextAudio = panel_utils::componentAt<CText>(pGeneral, "Content/Audio/text/Text");
+    _oButLanguage = panel_utils::refOf(pGeneral->findPath("Content/Lang/but"));
+    _oTextLanguage = panel_utils::componentAt<CText>(pGeneral, "Content/Lang/text/Text");
+
+    panel_utils::setText(_oTextTitle, CLang::TEXT_OPTIONS);
+    panel_utils::setText(_oTextCredits, CLang::TEXT_CREDITS);
+    panel_utils::setText(_oTextRemoveFavourite, CLang::TEXT_REMOVE_ALL_FAVOURITES);
+    panel_utils::setText(_oTextAudio, audioLabel());
+    panel_utils::setText(_oTextLanguage, CLang::TEXT_CUR_LANGUAGE);
+    for (const Ref<CText>* pLabel : {&_oTextCredits, &_oTextRemoveFavourite, &_oTextAudio, &_oTextLanguage}) {
+        if (CText* pText = pLabel->get())
+            ctl_utils::setTextProps(pText, settings::PRIMARY_FONT, settings::PRIMARY_COLOR_FONT,
+                                    settings::PRIMARY_STROKE_COLOR_FONT);
+    }
+}
+
+// The widgets' components are attached after this panel's (tree order), so
+// they are wired when the panel first becomes active, before any press.
+void CMenuConfigPanel::onEnable() {
+    if (auto* pExit = widgetOn<CGfxButton>(_oExitBut, "Header/Exit"))
+        pExit->addEventListener(settings::ON_MOUSE_UP, bindAction(weakSelf(), this, &CMenuConfigPanel::_onExit));
+    if (auto* pCredits = widgetOn<CGfxButton>(_oCreditsBut, "Credits/but"))
+        pCredits->addEventListener(settings::ON_MOUSE_UP, bindAction(weakSelf(), this, &CMenuConfigPanel::_onCredits));
+
+    const int iFavourites = gameStateManager::getNumFavourites();
+    CDebug::log("NUM FAVOURITES:" + std::to_string(iFavourites));
+    if (auto* pRemove = widgetOn<CGfxButton>(_oButRemoveFavourite, "RemoveFavourite/but")) {
+        pRemove->addEventListener(settings::ON_MOUSE_UP,
+                                  bindAction(weakSelf(), this, &CMenuConfigPanel::_onRemoveFavourite));
+        if (iFavourites == 0) pRemove->enable(false);
+    }
+    if (auto* pAudio = widgetOn<CToggle>(_oAudio, "Audio/but")) {
+        pAudio->addEventListener(settings::ON_MOUSE_UP, bindAction(weakSelf(), this, &CMenuConfigPanel::_onAudio));
+        pAudio->changeState(CMain::s_bAudioActive);
+    }
+    if (auto* pLang = widgetOn<CGfxButton>(_oButLanguage, "Lang/but")) {
+        pLang->addEventListener(settings::ON_MOUSE_UP, bindAction(weakSelf(), this, &CMenuConfigPanel::_onChangeLang));
+        pLang->changeSprite(languageSprite(CLang::s_aLanguages.at(static_cast<std::size_t>(_iCurLang))));
+    }
 }
 
 CText* CMenuConfigPanel::titleText() const { return _oTextTitle.get(); }
@@ -49,15 +115,114 @@ CText* CMenuConfigPanel::removeFavouriteText() const { return _oTextRemoveFavour
 CText* CMenuConfigPanel::audioText() const { return _oTextAudio.get(); }
 CText* CMenuConfigPanel::languageText() const { return _oTextLanguage.get(); }
 
-void CMenuConfigPanel::unload() { CGameObject::destroy(_oParent); }
+// --- Closing -------------------------------------------------------------------------
 
-void CMenuConfigPanel::_onExit(const CParamList* /*aParam*/) {}
-void CMenuConfigPanel::_onCredits(const CParamList* /*aParam*/) {
-    if (_oCreditsPanel) return;
-    _oCreditsPanel = CResources::instantiate("prefab/credits_panel");
+void CMenuConfigPanel::unload() {
+    CGameObject::destroy(_oParent);
+    // A question or credits panel opened from here stays on screen, so the page
+    // stays hidden behind it; the last of them to close shows the page.
+    if (panel_utils::isAlive(_oRemoveQuestion) || panel_utils::isAlive(_oCreditsPanel)) return;
+    panel_utils::setWebViewVisible(true);
 }
-void CMenuConfigPanel::_onRemoveFavourite(const CParamList* /*aParam*/) {}
-void CMenuConfigPanel::_onAudio(const CParamList* /*aParam*/) {}
-void CMenuConfigPanel::_onChangeLang(const CParamList* /*aParam*/) {}
-void CMenuConfigPanel::_onConfirmRemove(const CParamList* /*aParam*/) {}
-void CMenuConfigPanel::_refreshLang() {}
+
+void CMenuConfigPanel::_onExit(const CParamList* /*aParam*/) {
+    CInterface* pInterface = CInterface::s_oInterface.get();
+    if (!pInterface) {
+        CDebug::log("CMenuConfigPanel: no overlay to close the panel through; closing it directly");
+        unload();
+        return;
+    }
+    pInterface->exitFromMenu();
+}
+
+// --- Credits -------------------------------------------------------------------------
+
+void CMenuConfigPanel::_onCredits(const CParamList* /*aParam*/) {
+    if (panel_utils::isAlive(_oCreditsPanel)) return;
+    _oCreditsPanel = CResources::instantiate("prefab/credits_panel");
+    CGameObject* pCredits = _oCreditsPanel.get();
+    if (!pCredits) {
+        CDebug::log("CMenuConfigPanel: could not open prefab/credits_panel");
+        return;
+    }
+    if (auto* pPanel = pCredits->getComponent<CCreditPanel>()) pPanel->setOpener(_oParent);
+}
+
+// --- Favourites ------------------------------------------------------------------------
+
+void CMenuConfigPanel::_onRemoveFavourite(const CParamList* /*aParam*/) {
+    // The portrait question, in both orientations.
+    Ref<CGameObject> oQuestion = CResources::instantiate("prefab/ConfirmPanel");
+    CConfirmPanel* pQuestion = oQuestion ? oQuestion->getComponent<CConfirmPanel>() : nullptr;
+    if (!pQuestion) {
+        CDebug::log("CMenuConfigPanel: could not open prefab/ConfirmPanel");
+        CGameObject::destroy(oQuestion);
+        return;
+    }
+    _oRemoveQuestion = oQuestion;
+
+    // The back key may close this panel while the question is open. The
+    // callbacks therefore belong to the question, which lives until it is
+    // answered, and reach this panel only through a weak handle.
+    Ref<CMenuConfigPanel> oSelf(std::static_pointer_cast<CMenuConfigPanel>(shared_from_this()));
+    pQuestion->setConfirmBut(ActionWithParam(pQuestion->weakSelf(), [oSelf](const CParamList* aParam) {
+        if (CMenuConfigPanel* pPanel = oSelf.get(); pPanel && panel_utils::isAlive(pPanel->_oParent)) {
+            pPanel->_onConfirmRemove(aParam);
+            return;
+        }
+        _removeAllFavouritesAndReload();
+        panel_utils::setWebViewVisible(true);  // this panel is gone: nothing else covers the page
+    }));
+    // Negating only closes the question; once this panel is gone it also shows the page again.
+    pQuestion->setNegateBut(ActionWithParam(pQuestion->weakSelf(), [oSelf](const CParamList*) {
+        CMenuConfigPanel* pPanel = oSelf.get();
+        if (!pPanel || !panel_utils::isAlive(pPanel->_oParent)) panel_utils::setWebViewVisible(true);
+    }));
+    pQuestion->setExplText(CLang::TEXT_REMOVE_ALL_FAVOURITES_SAFE);
+}
+
+void CMenuConfigPanel::_removeAllFavouritesAndReload() {
+    gameStateManager::removeAllFavourites();
+    // The home page reloads beneath and receives the emptied list when it reports in.
+    panel_utils::loadHomePage();
+}
+
+void CMenuConfigPanel::_onConfirmRemove(const CParamList* /*aParam*/) {
+    _removeAllFavouritesAndReload();
+    if (auto* pRemove = widgetOn<CGfxButton>(_oButRemoveFavourite, "RemoveFavourite/but")) pRemove->enable(false);
+}
+
+// --- Audio and language -------------------------------------------------------------------
+
+void CMenuConfigPanel::_onAudio(const CParamList* /*aParam*/) {
+    // The toggle has already flipped its own image.
+    const bool bWasOn = CMain::s_bAudioActive;
+    CSoundManager::muteAllSounds(bWasOn);
+    panel_utils::evaluatePage(bWasOn ? "unityToGameMute()" : "unityToGameUnmute()");
+    CMain::s_bAudioActive = !bWasOn;
+    panel_utils::setText(_oTextAudio, audioLabel());
+    CDebug::log(std::string("ONAUDIO ") + (CMain::s_bAudioActive ? "True" : "False"));
+}
+
+void CMenuConfigPanel::_onChangeLang(const CParamList* /*aParam*/) {
+    const auto& aLanguages = CLang::s_aLanguages;
+    if (aLanguages.empty()) return;
+    _iCurLang += 1;
+    if (_iCurLang >= static_cast<int>(aLanguages.size())) _iCurLang = 0;
+    const std::string szLang = aLanguages[static_cast<std::size_t>(_iCurLang)];
+
+    CMain::s_szLang = szLang;
+    CLang::setLanguage(szLang);
+    panel_utils::evaluatePage("unityToGameOnChangeLanguage( {lang: '" + szLang + "'})");
+    if (auto* pLang = widgetOn<CGfxButton>(_oButLanguage, "Lang/but")) pLang->changeSprite(languageSprite(szLang));
+    _refreshLang();
+}
+
+void CMenuConfigPanel::_refreshLang() {
+    panel_utils::setText(_oTextCredits, CLang::TEXT_CREDITS);
+    panel_utils::setText(_oTextRemoveFavourite, CLang::TEXT_REMOVE_ALL_FAVOURITES);
+    panel_utils::setText(_oTextAudio, audioLabel());
+    panel_utils::setText(_oTextLanguage, CLang::TEXT_CUR_LANGUAGE);
+    panel_utils::setText(_oTextTitle, CLang::TEXT_OPTIONS);
+    if (CInterface* pInterface = CInterface::s_oInterface.get()) pInterface->setLanguage();
+}

@@ -13,7 +13,9 @@
 //     blackscreen, blockpanel        left as the template gives them
 //
 // The audio flag and the language are CMain's (for the run only); the panel
-// stores neither. Main thread only.
+// stores neither. The remove-favourites question and the credits panel it opens
+// are root objects of their own and outlive it (the back key closes only this
+// panel); while one of them is open the page stays hidden. Main thread only.
 #pragma once
 
 #include "platform/scene/Action.h"
@@ -61,9 +63,13 @@ public:
 
 protected:
     void awake() override;
+    void onEnable() override;
 
 private:
+    // Finds the children and sets the texts (at creation).
     void _setUp();
+    // What confirming the removal does whether or not this panel still exists.
+    static void _removeAllFavouritesAndReload();
 
     int _iCurLang = 0;
     Ref<CGameObject> _oParent;
