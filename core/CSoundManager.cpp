@@ -1,5 +1,7 @@
 #include "core/CSoundManager.h"
 
+#include "core/CMain.h"
+
 #include "platform/Platform.h"
 #include "platform/Statics.h"
 #include "platform/resources/Resources.h"
@@ -31,7 +33,7 @@ void CSoundManager::start() {
         s_aSounds[oAudio.szAudioName] =
             Ref<CAudioSource>(std::static_pointer_cast<CAudioSource>(pSource->shared_from_this()));
     }
-    // TODO(panels): master volume from CMain::s_bAudioActive once CMain is on main.
+    muteAllSounds(!CMain::s_bAudioActive);
 }
 
 void CSoundManager::onDestroy() {

@@ -2,6 +2,7 @@
 // the seven count lines of the immediate-mode pass.
 #include "core/CPerformanceMeter.h"
 #include "platform/scene/DrawList.h"
+#include "platform/scene/Scene.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>
