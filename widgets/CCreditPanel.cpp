@@ -3,6 +3,7 @@
 #include "core/CLang.h"
 #include "core/settings.h"
 #include "platform/Platform.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
 #include "widgets/CGfxButton.h"
 #include "widgets/panel_utils.h"

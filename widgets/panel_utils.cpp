@@ -1,28 +1,15 @@
 #include "widgets/panel_utils.h"
 
+#include "ads/CAdsManager.h"
+#include "bridge/CWebView.h"
 #include "core/settings.h"
 #include "platform/Platform.h"
 #include "platform/scene/Renderers.h"
 
-#if __has_include("bridge/CWebView.h")
-#include "bridge/CWebView.h"
-#define ZUNA_PANELS_HAVE_WEBVIEW 1
-#endif
-#if __has_include("ads/CAdsManager.h")
-#include "ads/CAdsManager.h"
-#define ZUNA_PANELS_HAVE_ADS 1
-#endif
-
 namespace {
 const CParamList s_aEmptyParams;
 
-IWebView* webView() {
-#ifdef ZUNA_PANELS_HAVE_WEBVIEW
-    return CWebView::s_oWebView.get();
-#else
-    return nullptr;
-#endif
-}
+IWebView* webView() { return CWebView::s_oWebView.get(); }
 }  // namespace
 
 Ref<CGameObject> panel_utils::refOf(CGameObject* pObject) { return pObject ? pObject->ref() : Ref<CGameObject>(); }
@@ -58,7 +45,10 @@ void panel_utils::evaluatePage(const std::string& szScript) {
 }
 
 void panel_utils::showInterstitial() {
-#ifdef ZUNA_PANELS_HAVE_ADS
-    if (auto* pAds = CAdsManager::s_oAdsManager.get()) pAds->showInterstitial();
-#endif
+    CAdsManager* pAds = CAdsManager::s_oAdsManager.get();
+    if (!pAds) {
+        CDebug::log("panels: no ads manager; interstitial skipped");
+        return;
+    }
+    pAds->showInterstitial();
 }

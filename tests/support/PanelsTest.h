@@ -4,6 +4,8 @@
 #pragma once
 
 #include "bridge/CWebView.h"
+#include "core/CLang.h"
+#include "core/CMain.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Scene.h"
@@ -17,7 +19,18 @@ class CPanelsTest : public CHeadlessTest {
 protected:
     void SetUp() override {
         CHeadlessTest::SetUp();
+        CLang::setLanguage("english");
         attachWebView();
+    }
+
+    // The application controller in a given state, without its first-start
+    // steps (language from the device, network test, splash).
+    CMain* startMain(int iState) {
+        CMain::s_bFirstTimePlay = false;
+        Ref<CGameObject> oMain = CGameObject::create("Main");
+        CMain* pMain = oMain->addComponent<CMain>();
+        pMain->changeState(iState);
+        return pMain;
     }
 
     // The shell's one web view, as the web view host creates it.

@@ -422,8 +422,11 @@ TEST_F(ResourcesTest, LoadsThePackagedAssets) {
     // Until the packaged fonts arrive, the texts' missing fonts are the one
     // expected complaint.
     const bool bFontsPackaged = fs::exists(oAssets / "fonts");
-    for (const auto& szLine : _oLog.aLines)
+    for (const auto& szLine : _oLog.aLines) {
+        // The home options panel's set-up writes the favourites count: not a complaint.
+        if (szLine.rfind("NUM FAVOURITES:", 0) == 0) continue;
         if (bFontsPackaged || szLine.find("cannot load font") == std::string::npos) ADD_FAILURE() << szLine;
+    }
 }
 
 }  // namespace

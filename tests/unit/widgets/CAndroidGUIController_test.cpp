@@ -15,9 +15,7 @@ class CAndroidGUIControllerTest : public CPanelsTest {
 protected:
     void SetUp() override {
         CPanelsTest::SetUp();
-        Ref<CGameObject> oMain = CGameObject::create("Main");
-        _pMain = oMain->addComponent<CMain>();
-        CMain::s_oMain = oMain->getComponentRef<CMain>();
+        _pMain = startMain(settings::STATE_SPLASH);
         Ref<CGameObject> oController = CGameObject::create("AndroidGUIController");
         _pController = oController->addComponent<CAndroidGUIController>();
         advanceFrames(1);
@@ -134,7 +132,9 @@ TEST_F(CAndroidGUIControllerTest, HomeButtonAsksTheSameQuestionAsTheBackKey) {
 }
 
 TEST_F(CAndroidGUIControllerTest, LandscapeQuestionsUseTheLandscapeTemplate) {
-    CMain::s_bOrientationPortrait = false;
+    device().setScreenSize(1920, 1080);
+    advanceFrames(1);
+    ASSERT_FALSE(CMain::s_bOrientationPortrait);
     setState(settings::STATE_MENU);
     back();
     ASSERT_NE(question(), nullptr);

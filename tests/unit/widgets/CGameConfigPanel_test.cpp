@@ -20,10 +20,7 @@ class CGameConfigPanelTest : public CPanelsTest {
 protected:
     void SetUp() override {
         CPanelsTest::SetUp();
-        Ref<CGameObject> oMain = CGameObject::create("Main");
-        _pMain = oMain->addComponent<CMain>();
-        CMain::s_oMain = oMain->getComponentRef<CMain>();
-        _pMain->changeState(settings::STATE_GAME);
+        _pMain = startMain(settings::STATE_GAME);
         communicatorManager::s_szCurGameName = "tetra";
     }
     CGameConfigPanel* openPanel(const char* szTemplate) {
