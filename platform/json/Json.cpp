@@ -2,7 +2,10 @@
 
 #include <simdjson.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 
 // Only the error-code forms of simdjson are used here: nothing may throw out
@@ -71,10 +74,106 @@ bool scanObject(const simdjson::padded_string& oBuffer,
     return true;
 }
 
-// Validates szText as one complete JSON value; the element lives until the
-// parser's next parse.
-bool domParse(const simdjson::padded_string& oBuffer, simdjson::dom::element& oElement) {
-    return !domParser().parse(oBuffer).get(oElement);
+// A number of the text that the DOM parser cannot hold: its place among all
+// the numbers of the text, and its token.
+struct CReplacedNumber {
+    std::size_t iNumber = 0;
+    std::string szToken;
+};
+
+// JSON's number grammar: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
+bool isNumberToken(std::string_view sz) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t iStart = i;
+        while (i < sz.size() && sz[i] >= '0' && sz[i] <= '9') ++i;
+        return i > iStart;
+    };
+    if (i < sz.size() && sz[i] == '-') ++i;
+    if (i < sz.size() && sz[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return false;
+    }
+    if (i < sz.size() && sz[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < sz.size() && (sz[i] == 'e' || sz[i] == 'E')) {
+        ++i;
+        if (i < sz.size() && (sz[i] == '+' || sz[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == sz.size();
+}
+
+// A valid number token beyond 64-bit integers or double range (the DOM
+// parser reports those as errors, though they are valid JSON).
+bool isOutOfRange(std::string_view sz) {
+    const std::string szToken(sz);
+    errno = 0;
+    if (sz.find_first_of(".eE") == std::string_view::npos) {
+        if (sz.front() == '-') {
+            (void)std::strtoll(szToken.c_str(), nullptr, 10);
+        } else {
+            (void)std::strtoull(szToken.c_str(), nullptr, 10);
+        }
+        return errno == ERANGE;
+    }
+    const double f = std::strtod(szToken.c_str(), nullptr);
+    return errno == ERANGE && (f == HUGE_VAL || f == -HUGE_VAL);
+}
+
+// Copies szText with each out-of-range number replaced by 0, listing the
+// replaced ones. False when there is none (the text's fault lies elsewhere).
+bool replaceOutOfRangeNumbers(std::string_view szText, std::string& szOut, std::vector<CReplacedNumber>& aReplaced) {
+    szOut.clear();
+    std::size_t iNumber = 0;
+    for (std::size_t i = 0; i < szText.size();) {
+        const char c = szText[i];
+        if (c == '"') {  // copy the string whole, escapes included
+            std::size_t j = i + 1;
+            while (j < szText.size() && szText[j] != '"') j += szText[j] == '\\' ? 2 : 1;
+            j = std::min(j + 1, szText.size());
+            szOut.append(szText.substr(i, j - i));
+            i = j;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t j = i;
+            while (j < szText.size() && std::string_view("+-.eE0123456789").find(szText[j]) != std::string_view::npos) ++j;
+            const std::string_view szToken = szText.substr(i, j - i);
+            if (isNumberToken(szToken) && isOutOfRange(szToken)) {
+                aReplaced.push_back({iNumber, std::string(szToken)});
+                szOut.push_back('0');
+            } else {
+                szOut.append(szToken);
+            }
+            ++iNumber;
+            i = j;
+        } else {
+            szOut.push_back(c);
+            ++i;
+        }
+    }
+    return !aReplaced.empty();
+}
+
+// Validates szText as one complete JSON value into oBuffer/oElement (the
+// element lives until the parser's next parse). Numbers too large for the
+// parser are parsed as 0 and listed in pReplaced.
+bool domParse(std::string_view szText, simdjson::padded_string& oBuffer, simdjson::dom::element& oElement,
+              std::vector<CReplacedNumber>* pReplaced = nullptr) {
+    oBuffer = simdjson::padded_string(szText);
+    const simdjson::error_code eError = domParser().parse(oBuffer).get(oElement);
+    if (!eError) return true;
+    if (eError != simdjson::NUMBER_ERROR) return false;
+
+    std::string szReplaced;
+    std::vector<CReplacedNumber> aReplaced;
+    if (!replaceOutOfRangeNumbers(szText, szReplaced, aReplaced)) return false;
+    oBuffer = simdjson::padded_string(szReplaced);
+    if (domParser().parse(oBuffer).get(oElement)) return false;
+    if (pReplaced) *pReplaced = std::move(aReplaced);
+    return true;
 }
 
 // Escapes a decoded string the way simdjson prints strings.
@@ -109,9 +208,11 @@ void appendEscaped(std::string& szOut, std::string_view sz) {
 // --- CJsonMessage ---------------------------------------------------------------
 
 std::optional<CJsonMessage> CJsonMessage::parseObject(std::string_view szText) {
-    simdjson::padded_string oBuffer(szText);
+    simdjson::padded_string oChecked;
     simdjson::dom::element oRoot;
-    if (!domParse(oBuffer, oRoot) || !oRoot.is_object()) return std::nullopt;
+    if (!domParse(szText, oChecked, oRoot) || !oRoot.is_object()) return std::nullopt;
+
+    const simdjson::padded_string oBuffer(szText);
 
     CJsonMessage oMessage;
     const char* pBase = oBuffer.data();
@@ -146,20 +247,34 @@ std::optional<std::string> CJsonMessage::rawField(std::string_view szObject, std
 }
 
 bool isValidJson(std::string_view szText) {
-    simdjson::padded_string oBuffer(szText);
+    simdjson::padded_string oBuffer;
     simdjson::dom::element oRoot;
-    return domParse(oBuffer, oRoot);
+    return domParse(szText, oBuffer, oRoot);
 }
 
 // --- CJsonValue -------------------------------------------------------------------
 
 // Builds the owning tree from a DOM element, children first, so that each
-// container's printed text is its children's texts joined.
+// container's printed text is its children's texts joined. Numbers that the
+// parser read as 0 in place of a too large one get their own token back.
 class CJsonBuilder {
 public:
-    static bool build(simdjson::dom::element oElement, CJsonValue& oOut) {
+    explicit CJsonBuilder(const std::vector<CReplacedNumber>& aReplaced) : _aReplaced(aReplaced) {}
+
+    bool build(simdjson::dom::element oElement, CJsonValue& oOut) {
         using T = simdjson::dom::element_type;
-        switch (oElement.type()) {
+        const T eType = oElement.type();
+        if (eType == T::INT64 || eType == T::UINT64 || eType == T::DOUBLE) {
+            const std::size_t iNumber = _iNumbers++;
+            if (_iNextReplaced < _aReplaced.size() && _aReplaced[_iNextReplaced].iNumber == iNumber) {
+                const std::string& szToken = _aReplaced[_iNextReplaced++].szToken;
+                oOut._eType = CJsonValue::EType::Number;
+                oOut._fValue = std::strtod(szToken.c_str(), nullptr);
+                oOut._szPrinted = szToken;
+                return true;
+            }
+        }
+        switch (eType) {
             case T::OBJECT: {
                 simdjson::dom::object oObject;
                 if (oElement.get_object().get(oObject)) return false;
@@ -239,14 +354,21 @@ public:
         }
         return false;
     }
+
+private:
+    const std::vector<CReplacedNumber>& _aReplaced;
+    std::size_t _iNextReplaced = 0;
+    std::size_t _iNumbers = 0;
 };
 
 std::optional<CJsonValue> CJsonValue::parse(std::string_view szText) {
-    simdjson::padded_string oBuffer(szText);
+    simdjson::padded_string oBuffer;
     simdjson::dom::element oRoot;
-    if (!domParse(oBuffer, oRoot)) return std::nullopt;
+    std::vector<CReplacedNumber> aReplaced;
+    if (!domParse(szText, oBuffer, oRoot, &aReplaced)) return std::nullopt;
     CJsonValue oValue;
-    if (!CJsonBuilder::build(oRoot, oValue)) return std::nullopt;
+    CJsonBuilder oBuilder(aReplaced);
+    if (!oBuilder.build(oRoot, oValue)) return std::nullopt;
     return oValue;
 }
 

@@ -8,6 +8,10 @@
 // a broken value anywhere is not an object), field names are compared after
 // decoding their escapes, and when a name occurs twice the first one counts.
 //
+// Numbers that are valid JSON but beyond 64-bit integers or double range
+// (JavaScript prints 1e20 as 100000000000000000000) are accepted, and keep
+// their token in printed texts.
+//
 // CJsonValue is a small owning tree (DOM) for templates and stored entries.
 // isValidJson() fully validates a text (On-Demand skips what it does not
 // read, so anything that will be stored must be checked with it first).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -189,6 +190,30 @@ TEST(JsonValue, PrintsCompactText) {
     EXPECT_EQ(oAgain->printed(), oValue->printed());
 }
 
+// JavaScript prints 1e20 as 100000000000000000000: valid JSON, beyond 64 bits.
+TEST(JsonValue, KeepsNumbersBeyondTheParsersRange) {
+    const std::string szText =
+        R"({"s":"100000000000000000000","n":100000000000000000000,"m":[-99999999999999999999,1e400,2.5],"z":0})";
+    EXPECT_TRUE(isValidJson(szText));
+    auto oValue = CJsonValue::parse(szText);
+    ASSERT_TRUE(oValue);
+    EXPECT_EQ(oValue->printed(), szText);
+    EXPECT_EQ(oValue->get("s")->asString(), "100000000000000000000");
+    EXPECT_EQ(oValue->get("n")->asNumber(), 1e20);
+    EXPECT_EQ(oValue->get("m")->at(0).asNumber(), -99999999999999999999.0);
+    EXPECT_TRUE(std::isinf(oValue->get("m")->at(1).asNumber()));
+    EXPECT_EQ(oValue->get("m")->at(2).asNumber(), 2.5);
+
+    auto oMessage = CJsonMessage::parseObject(R"({"action":"set_save_data","data":{"coins":100000000000000000000}})");
+    ASSERT_TRUE(oMessage);
+    EXPECT_EQ(oMessage->rawField("data"), R"({"coins":100000000000000000000})");
+
+    // Malformed numbers stay invalid.
+    for (const char* szBad : {"[01]", "[1.]", "[-]", "[1e]", "[+1]", "[.5]", "[1e5e5]", "[100000000000000000000x]",
+                              "[100000000000000000000,]", "{\"a\":100000000000000000000"})
+        EXPECT_FALSE(isValidJson(szBad)) << szBad;
+}
+
 TEST(JsonValue, RejectsBrokenText) {
     for (const std::string& szText :
          {std::string(R"({"a": tru})"), std::string("[1,"), std::string(""), std::string("\"\xff\""), nested(5000)})
@@ -208,6 +233,7 @@ TEST(JsonFuzz, MutatedMessagesKeepTheInvariants) {
         R"({"action":"set_save_data","key":"k","data":{"lvl":[1,2.5e3,true,null],"s":"\u00e9\\"}})",
         R"({"action":"update_preloader","progress":"40"})",
         "{\"a\":[[[{\"b\":\"caf\xc3\xa9\"}]]],\"c\":-0.0}",
+        R"({"coins":100000000000000000000,"big":[1e400,-99999999999999999999]})",
     };
     const char aAlphabet[] = "{}[]\",:\\ 0123456789.eE+-tfnulrasx\xc3\xa9\xff\t\n";
     uint32_t iSeed = 2024;
@@ -247,10 +273,12 @@ TEST(JsonFuzz, MutatedMessagesKeepTheInvariants) {
             auto szRaw = oMessage->rawField(szName);
             ASSERT_TRUE(szRaw) << szText << " / " << szName;
             ASSERT_TRUE(isValidJson(*szRaw)) << szText << " / " << *szRaw;
-            if (oField.isString()) ASSERT_TRUE(szRaw->front() == '"' && szRaw->back() == '"') << *szRaw;
-            if (oField.isObject())
-                for (const auto& oInner : oField.members())
-                    ASSERT_TRUE(oMessage->rawField(szName, oInner.first)) << szText;
+            if (oField.isString()) {
+                ASSERT_TRUE(szRaw->front() == '"' && szRaw->back() == '"') << *szRaw;
+            }
+            for (const auto& oInner : oField.members()) {
+                ASSERT_TRUE(oMessage->rawField(szName, oInner.first)) << szText;
+            }
         }
     }
     EXPECT_GT(iAccepted, 100);  // the mutations keep enough valid messages to check
