@@ -59,8 +59,10 @@ bench: build
 	fi; \
 	for szBench in "$${aBench[@]}"; do [[ -x $$szBench ]] && $$szBench; done
 
-fuzz:
-	@echo "make fuzz: there are no fuzz targets yet."; exit 1
+# libFuzzer targets (clang, build-fuzz/), FUZZ_SECONDS each (default 600).
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@./scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
