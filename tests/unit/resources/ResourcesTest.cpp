@@ -383,14 +383,15 @@ TEST_F(ResourcesTest, ReadsATemplateFileOnce) {
 
 namespace {
 
-// The loaders against the packaged assets: every sprite and sound loads, and
-// every template builds a tree.
+// The loaders against the packaged assets: every sprite, sound, font and
+// material loads, and every template builds a tree, without a complaint.
 TEST_F(ResourcesTest, LoadsThePackagedAssets) {
     const fs::path oAssets(ZUNA_ASSETS_DIR);
     CResources::setRoot(oAssets.string());
     int iSprites = 0;
     int iSounds = 0;
     int iTemplates = 0;
+    int iOthers = 0;
     for (const auto& oEntry : fs::recursive_directory_iterator(oAssets)) {
         const fs::path oRelative = fs::relative(oEntry.path(), oAssets);
         const std::string szFolder = oRelative.begin()->string();
@@ -407,6 +408,12 @@ TEST_F(ResourcesTest, LoadsThePackagedAssets) {
             ASSERT_TRUE(pClip) << szPath;
             EXPECT_GT(pClip->fSeconds, 0.0f) << szPath;
             ++iSounds;
+        } else if (szFolder == "fonts" && (szExtension == ".ttf" || szExtension == ".otf")) {
+            EXPECT_TRUE(CResources::loadFont(szPath)) << szPath;
+            ++iOthers;
+        } else if (szFolder == "shaders" && szExtension == ".json") {
+            EXPECT_TRUE(CResources::loadMaterial(szPath)) << szPath;
+            ++iOthers;
         } else if (szFolder == "prefab" && szExtension == ".json") {
             Ref<CGameObject> oRoot = CResources::instantiate(szPath);
             EXPECT_TRUE(oRoot) << szPath;
@@ -417,16 +424,10 @@ TEST_F(ResourcesTest, LoadsThePackagedAssets) {
     EXPECT_GT(iSprites, 0);
     EXPECT_GT(iSounds, 0);
     EXPECT_GT(iTemplates, 0);
-    EXPECT_EQ(_oLog.count("cannot load sprite"), 0);
-    EXPECT_EQ(_oLog.count("cannot load sound"), 0);
-    // Until the packaged fonts arrive, the texts' missing fonts are the one
-    // expected complaint.
-    const bool bFontsPackaged = fs::exists(oAssets / "fonts");
-    for (const auto& szLine : _oLog.aLines) {
-        // The home options panel's set-up writes the favourites count: not a complaint.
-        if (szLine.rfind("NUM FAVOURITES:", 0) == 0) continue;
-        if (bFontsPackaged || szLine.find("cannot load font") == std::string::npos) ADD_FAILURE() << szLine;
-    }
+    EXPECT_GT(iOthers, 0);
+    // The store's own complaints only: the shell's components log as they wake.
+    for (const auto& szLine : _oLog.aLines)
+        if (szLine.rfind("CResources: ", 0) == 0) ADD_FAILURE() << szLine;
 }
 
 }  // namespace
