@@ -18,17 +18,14 @@ float screen_manager::s_iBarHeightPixel = 0.0f;
 float screen_manager::_iCanvasWidth = 0.0f;
 float screen_manager::_iCanvasHeight = 0.0f;
 
-ZUNA_RESET_STATICS([] {
-    screen_manager::_aElement.clear();
-    screen_manager::s_iOffsetX = 0.0f;
-    screen_manager::s_iOffsetY = 0.0f;
-    screen_manager::s_iScreenRatio = 0.0f;
-    screen_manager::s_iBarHeightPixel = 0.0f;
-    screen_manager::_iCanvasWidth = 0.0f;
-    screen_manager::_iCanvasHeight = 0.0f;
-});
+
 
 namespace {
+// Fixed banner reserves below the web view, in pixels, whatever the density:
+// a 50 dp and a 32 dp banner at 480 dpi.
+constexpr int PORTRAIT_BOTTOM_MARGIN = 150;
+constexpr int LANDSCAPE_BOTTOM_MARGIN = 96;
+
 int screenWidth() {
     const IDevice* pDevice = CPlatform::device();
     return pDevice ? pDevice->screenWidth() : 0;
@@ -52,14 +49,42 @@ std::string numberText(float f) {
     return sz;
 }
 
+// The current fit in double precision, from the canvas in whole tenths of a
+// unit: in single precision 19.2 is a little more than 19.2, and a 1920 px
+// screen would measure its 200 px bar as 199.99998 px (199 once cut to
+// whole pixels). The float fields are these values rounded once.
+struct CExactFit {
+    double fWidth = 10.8;  // portrait canvas until the first fit
+    double fHeight = 19.2;
+    double fOffsetX = 0.0;
+    double fOffsetY = 0.0;
+};
+CExactFit g_oFit;
+
+long long tenthsOf(float fUnits) {
+    return std::llround(static_cast<double>(fUnits) * 10.0);
+}
+
 bool isLandscapeCode(int iOrientation) {
     return iOrientation == 3 || iOrientation == 4;
 }
 }  // namespace
 
+ZUNA_RESET_STATICS([] {
+    screen_manager::_aElement.clear();
+    screen_manager::s_iOffsetX = 0.0f;
+    screen_manager::s_iOffsetY = 0.0f;
+    screen_manager::s_iScreenRatio = 0.0f;
+    screen_manager::s_iBarHeightPixel = 0.0f;
+    screen_manager::_iCanvasWidth = 0.0f;
+    screen_manager::_iCanvasHeight = 0.0f;
+    g_oFit = CExactFit{};
+});
+
 void screen_manager::sizeHandler() {
     s_iOffsetX = 0.0f;
     s_iOffsetY = 0.0f;
+    g_oFit = CExactFit{};
 
     const int w = screenWidth();
     const int h = screenHeight();
@@ -70,22 +95,30 @@ void screen_manager::sizeHandler() {
     const bool bLandscape = h < w;
     _iCanvasWidth = bLandscape ? settings::CANVAS_HEIGHT : settings::CANVAS_WIDTH;
     _iCanvasHeight = bLandscape ? settings::CANVAS_WIDTH : settings::CANVAS_HEIGHT;
+    g_oFit.fWidth = tenthsOf(_iCanvasWidth) / 10.0;
+    g_oFit.fHeight = tenthsOf(_iCanvasHeight) / 10.0;
 
     const IDevice* pDevice = CPlatform::device();
-    const float fCanvasAspect = _iCanvasWidth / _iCanvasHeight;
-    const float fScreenAspect = static_cast<float>(w) / static_cast<float>(h);
     CDebug::log("orient:" + (pDevice ? pDevice->orientationName() : std::string()) + " " + std::to_string(w));
-    CDebug::log("des:" + numberText(fCanvasAspect) + " cur:" + numberText(fScreenAspect));
+    CDebug::log("des:" + numberText(static_cast<float>(g_oFit.fWidth / g_oFit.fHeight)) +
+                " cur:" + numberText(static_cast<float>(w) / static_cast<float>(h)));
 
-    const float d = fCanvasAspect / fScreenAspect;
-    s_iScreenRatio = d;
-    if (fCanvasAspect > fScreenAspect) {
-        CCamera::setOrthographicSize(_iCanvasHeight * 0.5f);
-        s_iOffsetX = (_iCanvasWidth - _iCanvasWidth / d) * 0.5f;
+    // Canvas aspect against screen aspect, compared without rounding (the
+    // canvas is a whole number of tenths): a screen of the canvas's own
+    // aspect then crops nothing at all.
+    const long long iCanvasByScreen = tenthsOf(_iCanvasWidth) * h;
+    const long long iScreenByCanvas = tenthsOf(_iCanvasHeight) * w;
+    const double d = static_cast<double>(iCanvasByScreen) / static_cast<double>(iScreenByCanvas);
+    s_iScreenRatio = static_cast<float>(d);
+    if (iCanvasByScreen > iScreenByCanvas) {
+        CCamera::setOrthographicSize(static_cast<float>(g_oFit.fHeight * 0.5));
+        g_oFit.fOffsetX = (g_oFit.fWidth - g_oFit.fWidth / d) * 0.5;
     } else {
-        CCamera::setOrthographicSize(d * _iCanvasHeight * 0.5f);
-        s_iOffsetY = (_iCanvasHeight - d * _iCanvasHeight) * 0.5f;
+        CCamera::setOrthographicSize(static_cast<float>(d * g_oFit.fHeight * 0.5));
+        g_oFit.fOffsetY = (g_oFit.fHeight - d * g_oFit.fHeight) * 0.5;
     }
+    s_iOffsetX = static_cast<float>(g_oFit.fOffsetX);
+    s_iOffsetY = static_cast<float>(g_oFit.fOffsetY);
 
     if (bLandscape) setLandscape();
     else setPortrait();
@@ -95,7 +128,8 @@ void screen_manager::sizeHandler() {
 void screen_manager::setPortrait() {
     const int w = screenWidth();
     const int h = screenHeight();
-    s_iBarHeightPixel = static_cast<float>(h) / (_iCanvasHeight - 2.0f * s_iOffsetY) * settings::MODE_BAR_HEIGHT;
+    s_iBarHeightPixel = static_cast<float>(static_cast<double>(h) / (g_oFit.fHeight - 2.0 * g_oFit.fOffsetY) *
+                                           settings::MODE_BAR_HEIGHT);
 
     const Rect rDp = ctl_utils::ScreenSizeDpUnit();
     CDebug::log(std::to_string(w));
@@ -107,13 +141,18 @@ void screen_manager::setPortrait() {
                 numberText(std::sqrt(static_cast<float>(w) * static_cast<float>(w) +
                                      static_cast<float>(h) * static_cast<float>(h))));
 
+    if (layout_links::hasWebView())
+        layout_links::setWebViewMargins(0, static_cast<int>(s_iBarHeightPixel), 0, PORTRAIT_BOTTOM_MARGIN);
     if (auto* pInterface = CInterface::s_oInterface.get()) pInterface->setPortrait();
 }
 
 void screen_manager::setLandscape() {
     const int w = screenWidth();
-    s_iBarHeightPixel = static_cast<float>(w) / (_iCanvasWidth - 2.0f * s_iOffsetX) * settings::MODE_BAR_HEIGHT;
+    s_iBarHeightPixel = static_cast<float>(static_cast<double>(w) / (g_oFit.fWidth - 2.0 * g_oFit.fOffsetX) *
+                                           settings::MODE_BAR_HEIGHT);
     CDebug::log("DPI-LANDSCAPE:" + numberText(reportedDpi()));
+    if (layout_links::hasWebView())
+        layout_links::setWebViewMargins(static_cast<int>(s_iBarHeightPixel), 0, 0, LANDSCAPE_BOTTOM_MARGIN);
 
     if (auto* pInterface = CInterface::s_oInterface.get()) pInterface->setLandscape();
 }
@@ -154,6 +193,18 @@ void screen_manager::refreshElementPos(const AnchoredElement& oEntry) {
         case EAnchor::LowerLeft: pElement->setLocalPosition({v0.x + X, v0.y + Y, v0.z}); break;
         case EAnchor::LowerCenter: pElement->setLocalPosition({v0.x, v0.y + Y, v0.z}); break;
         case EAnchor::LowerRight: pElement->setLocalPosition({v0.x - X, v0.y + Y, v0.z}); break;
+    }
+
+    // Banner step: the banner's room is kept whether or not one is showing.
+    if (!layout_links::hasAdsManager()) return;
+    const float B = calculateBannerHeight();
+    const Vec3 v = pElement->localPosition();
+    const bool bLower = eAnchor == EAnchor::LowerLeft || eAnchor == EAnchor::LowerCenter || eAnchor == EAnchor::LowerRight;
+    const bool bUpper = eAnchor == EAnchor::UpperLeft || eAnchor == EAnchor::UpperCenter || eAnchor == EAnchor::UpperRight;
+    if (layout_links::bannerPosition() == AdsBannerPosition::Bottom) {
+        if (bLower) pElement->setLocalPosition({v.x, v0.y + B + Y, v.z});
+    } else if (bUpper) {
+        pElement->setLocalPosition({v.x, v0.y - B - Y, v.z});
     }
 }
 

@@ -1,6 +1,10 @@
 // Fitting the canvas to five screens, banner heights and anchoring.
 #include "layout/screen_manager.h"
 
+#include "ads/CAdsManager.h"
+#include "bridge/CWebView.h"
+#include "core/CMain.h"
+
 #include "platform/scene/Scene.h"
 #include "tests/support/HeadlessTest.h"
 
@@ -52,6 +56,21 @@ TEST_F(ScreenManagerTest, FitsTheCanvasToFiveScreens) {
     }
 }
 
+TEST_F(ScreenManagerTest, AScreenOfTheCanvasAspectCropsNothingExactly) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{1920, 1080}, std::pair{720, 1280}}) {
+        fit(w, h);
+        EXPECT_EQ(screen_manager::s_iOffsetX, 0.0f) << w << "x" << h;
+        EXPECT_EQ(screen_manager::s_iOffsetY, 0.0f) << w << "x" << h;
+        EXPECT_EQ(screen_manager::s_iScreenRatio, 1.0f);
+    }
+    fit(1080, 1920);
+    EXPECT_EQ(screen_manager::s_iBarHeightPixel, 200.0f);
+    EXPECT_EQ(CCamera::orthographicSize(), 9.6f);
+    fit(1920, 1080);
+    EXPECT_EQ(screen_manager::s_iBarHeightPixel, 200.0f);
+    EXPECT_EQ(CCamera::orthographicSize(), 5.4f);
+}
+
 TEST_F(ScreenManagerTest, ARefitStartsFromZeroOffsets) {
     fit(1536, 2048);
     ASSERT_NEAR(screen_manager::s_iOffsetY, 2.4f, 1e-4f);
@@ -99,10 +118,11 @@ TEST_F(ScreenManagerTest, BannerHeightsInPixelsAndSceneUnits) {
     }
 }
 
-TEST_F(ScreenManagerTest, CalculatedBannerHeightFollowsTheOrientation) {
+TEST_F(ScreenManagerTest, CalculatedBannerHeightFollowsTheControllersOrientationFlag) {
     fit(1080, 1920);
     EXPECT_FLOAT_EQ(screen_manager::calculateBannerHeight(), 1.5f);
     fit(1920, 1080);
+    CMain::s_bOrientationPortrait = false;  // as the controller's watch sets it
     EXPECT_FLOAT_EQ(screen_manager::calculateBannerHeight(), 0.96f);
 }
 
@@ -187,6 +207,72 @@ TEST_F(ScreenManagerTest, WithoutAnAdsManagerNoBannerSpaceIsReserved) {
     Ref<CGameObject> o = element("e", {0.0f, -8.0f, 0.0f});
     screen_manager::anchorElement(o.get(), EAnchor::LowerLeft);
     EXPECT_EQ(o->localPosition().y, -8.0f);
+}
+
+class ScreenManagerShellTest : public ScreenManagerTest {
+protected:
+    void withWebView() { CWebView::s_oWebView = CPlatform::createWebView(); }
+    void withAdsManager() {
+        CGameObject::create("AdsManager")->addComponent<CAdsManager>();
+        advanceFrames(1);
+        ASSERT_TRUE(CAdsManager::s_oAdsManager);
+    }
+    void TearDown() override {
+        CWebView::s_oWebView.reset();
+        ScreenManagerTest::TearDown();
+    }
+};
+
+TEST_F(ScreenManagerShellTest, SetsTheWebViewMarginsForTheBarAndTheBannerReserve) {
+    withWebView();
+    struct MarginCase {
+        int iWidth, iHeight;
+        CHeadlessWebView::Margins oMargins;
+    };
+    const MarginCase aCases[] = {
+        {1080, 1920, {0, 200, 0, 150}},
+        {1080, 2340, {0, 243, 0, 150}},  // 243.75 cut toward zero
+        {1536, 2048, {0, 284, 0, 150}},
+        {2048, 1536, {284, 0, 0, 96}},
+        {1000, 1000, {0, 185, 0, 150}},
+    };
+    for (const auto& c : aCases) {
+        fit(c.iWidth, c.iHeight);
+        ASSERT_TRUE(webView().margins());
+        EXPECT_EQ(*webView().margins(), c.oMargins) << c.iWidth << "x" << c.iHeight;
+    }
+    fit(1080, 1920, 160);  // the reserve stays 150 px whatever the density
+    EXPECT_EQ(webView().margins()->iBottom, 150);
+}
+
+TEST_F(ScreenManagerShellTest, WithoutAWebViewNoMarginsAreSet) {
+    fit(1080, 1920);
+    EXPECT_FALSE(webView().margins());
+}
+
+TEST_F(ScreenManagerShellTest, LowerAnchorsStayClearOfTheBottomBanner) {
+    withAdsManager();
+    fit(1080, 1920);  // 480 dpi phone: the banner is 1.5 units
+    const Vec3 v0{-3.0f, -8.0f, 0.0f};
+    struct BannerAnchorCase {
+        EAnchor eAnchor;
+        float fY;
+    };
+    const BannerAnchorCase aCases[] = {
+        {EAnchor::LowerLeft, -6.5f},  {EAnchor::LowerCenter, -6.5f}, {EAnchor::LowerRight, -6.5f},
+        {EAnchor::MiddleLeft, -8.0f}, {EAnchor::MiddleCenter, -8.0f}, {EAnchor::UpperLeft, -8.0f},
+    };
+    for (const auto& c : aCases) {
+        Ref<CGameObject> o = element("e", v0);
+        screen_manager::anchorElement(o.get(), c.eAnchor);
+        EXPECT_FLOAT_EQ(o->localPosition().y, c.fY) << static_cast<int>(c.eAnchor);
+        EXPECT_EQ(o->localPosition().x, -3.0f);
+    }
+
+    fit(1536, 2048, 320);  // Y = 2.4, tablet banner 180 px = 1.6875 units
+    Ref<CGameObject> o = element("tablet", v0);
+    screen_manager::anchorElement(o.get(), EAnchor::LowerRight);
+    EXPECT_NEAR(o->localPosition().y, -8.0f + 1.6875f + 2.4f, 1e-4f);
 }
 
 }  // namespace
