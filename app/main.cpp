@@ -41,9 +41,12 @@ void onActivate(GtkApplication* pApp, gpointer pData) {
     g_application_hold(G_APPLICATION(pApp));
 
     p->pPlatform = std::make_unique<CDesktopPlatform>(pApp, p->oOptions, p->oLog);
+    // Installed once for the log lines of the start, again with the store it opens.
     CPlatform::install(p->pPlatform->services());
     std::string szError;
-    if (!p->pPlatform->start(szError)) {
+    bool bStarted = p->pPlatform->start(szError);
+    CPlatform::install(p->pPlatform->services());
+    if (!bStarted) {
         std::fprintf(stderr, "zuna-shell: %s\n", szError.c_str());
         p->iExitCode = 2;
         g_application_release(G_APPLICATION(pApp));
@@ -92,10 +95,21 @@ int main(int argc, char** argv) {
         g_set_print_handler([](const gchar* sz) { std::fputs(sz, stderr); });
     }
 
+    // The window is a few flat layers: GTK's cairo renderer keeps 60 frames per
+    // second where GL would be software-emulated (CI, Xvfb, machines without a GPU).
+    g_setenv("GSK_RENDERER", "cairo", FALSE);
     oSim.pApp = gtk_application_new("org.zuna.ShellSimulator", G_APPLICATION_NON_UNIQUE);
     g_signal_connect(oSim.pApp, "activate", G_CALLBACK(onActivate), &oSim);
     // The simulator's own options are read above; GTK sees only the program name.
+    gint64 iStartUs = g_get_monotonic_time();
     int iStatus = g_application_run(G_APPLICATION(oSim.pApp), 1, argv);
+    if (oSim.pPlatform) {
+        double fSeconds = static_cast<double>(g_get_monotonic_time() - iStartUs) / 1e6;
+        char aLine[128];
+        std::snprintf(aLine, sizeof aLine, "simulator: %lld frames, %.1f s of scene time, in %.1f s",
+                      static_cast<long long>(oSim.pPlatform->window().ticks()), CTime::time(), fSeconds);
+        CDebug::log(aLine);
+    }
 
     // Tear down in reverse: the shell (and its web view) before the platform.
     oSim.pAutomation.reset();

@@ -1,0 +1,110 @@
+"""The page bridge in the real web engine: a home page's message reaches the
+shell and the shell's answer reaches the page; pages of other origins, framed
+or on top, cannot reach the shell."""
+
+import json
+import unittest
+
+from simulator import HOME, HOME_ORIGIN, OtherOriginServer, SimulatorTest, build_site
+
+
+class Bridge(SimulatorTest):
+    def test_a_page_message_is_logged_and_answered_by_a_page_call(self):
+        sim = self.start(site=build_site({"{home}/index.html": "bridge_home.html"}))
+        sim.until("e2e-received")
+        log = sim.ok("log")["lines"]
+        posted = [l for l in log if l.startswith("CallFromJS[")]
+        self.assertIn('CallFromJS[{"action":"get_save_data","key":"e2e_game","callback":"onSaveLoaded"}]', posted)
+        # The post arrives unchanged: the data object keeps its escaped quote.
+        self.assertIn('CallFromJS[{"action":"set_save_data","key":"e2e_game","data":{"level":3,"name":"a,b}\\""}}]',
+                      posted)
+        calls = sim.ok("calls")["calls"]
+        self.assertIn('unityToGameReceiveSaveData({"level":3,"name":"a,b}\\""},onSaveLoaded)', calls)
+        self.assertEqual(sim.eval("window.shellAtStart"), "object")
+        self.assertEqual(sim.eval("window.received"),
+                         [{"data": {"level": 3, "name": 'a,b}"'}, "callback": "function"}])
+        # The page's answer came back over the channel as the page wrote it.
+        data = {"level": 3, "name": 'a,b}"'}
+        compact = lambda v: json.dumps(v, separators=(",", ":"))
+        answer = compact({"action": "trace", "message": "e2e-received " + compact(data)})
+        self.assertIn("CallFromJS[" + answer + "]", log)
+
+
+class OtherOrigins(SimulatorTest):
+    def setUp(self):
+        self.other_site = build_site({"frame.html": "<script src='probe.js' data-marker='e2e-other-port-frame'></script>",
+                                      "top.html": "<script src='probe.js' data-marker='e2e-other-port-top'></script>",
+                                      "probe.js": "probe.js"})
+        self.other = OtherOriginServer(self.other_site)
+        self.addCleanup(self.other.close)
+        alias = f"http://localhost:{HOME.port}"  # same server, other host name: another origin
+        home = f"""<!doctype html><html><head><meta charset="utf-8"><script>
+          window.frames_seen = [];
+          window.addEventListener("message", function (e) {{ window.frames_seen.push(JSON.parse(e.data)); }});
+          window.ZunaShell.postMessage(JSON.stringify({{ action: "trace", message: "e2e-from-home" }}));
+          </script></head><body>
+          <iframe src="{self.other.origin}/frame.html"></iframe>
+          <iframe src="{alias}/other/frame.html"></iframe>
+          <iframe src="/other/frame-same.html"></iframe>
+          </body></html>"""
+        self.site = build_site({
+            "{home}/index.html": home,
+            "other/frame.html": "<script src='/other/probe.js' data-marker='e2e-alias-frame'></script>",
+            "other/frame-same.html": "<script src='/other/probe.js' data-marker='e2e-same-origin-frame'></script>",
+            "other/top.html": "<script src='/other/probe.js' data-marker='e2e-alias-top'></script>",
+            "other/probe.js": "probe.js",
+        })
+
+    def assert_never_reached(self, sim, marker):
+        self.assertFalse([l for l in sim.log_text().splitlines() if marker in l],
+                         f"{marker} reached the shell")
+
+    def test_frames_and_top_pages_of_other_origins_cannot_reach_the_shell(self):
+        sim = self.start(site=self.site)
+        sim.until("e2e-from-home")  # the channel works for the home page itself
+        for _ in range(100):
+            frames = sim.eval("window.frames_seen")
+            if len(frames) == 3:
+                break
+            sim.ok("wait", ms=100)
+        self.assertEqual(len(frames), 3, frames)
+        by_marker = {f["marker"]: f for f in frames}
+        for marker in ("e2e-other-port-frame", "e2e-alias-frame", "e2e-same-origin-frame"):
+            with self.subTest(frame=marker):
+                report = by_marker[marker]
+                # No frame, not even one of the home origin, gets the function or the handler.
+                self.assertEqual(report["zunaShell"], "undefined")
+                self.assertEqual(report["handlers"], "undefined")
+                self.assertEqual(report["direct"], "blocked")
+        for marker in ("e2e-other-port-frame", "e2e-alias-frame"):
+            self.assertEqual(by_marker[marker]["top"], "blocked")
+            self.assertEqual(by_marker[marker]["topEvent"], "blocked")
+
+        # Top-level pages of other origins: another port on the same host, another host name.
+        for url, marker in [(f"{self.other.origin}/top.html", "e2e-other-port-top"),
+                            (f"http://localhost:{HOME.port}/other/top.html", "e2e-alias-top")]:
+            with self.subTest(page=url):
+                sim.ok("eval", js=f"location.href = {json.dumps(url)}; true")
+                report = None
+                for _ in range(100):
+                    report = sim.send("eval", js="window.report || null").get("value")
+                    if report and report["marker"] == marker:
+                        break
+                    sim.ok("wait", ms=100)
+                self.assertEqual(report["marker"], marker)
+                self.assertEqual(report["zunaShell"], "undefined")
+                self.assertEqual(report["handlers"], "undefined")
+                self.assertEqual(report["own"], "blocked")
+                self.assertEqual(report["direct"], "blocked")
+        sim.ok("wait", ms=300)
+        for marker in ("e2e-other-port-frame", "e2e-alias-frame", "e2e-other-port-top", "e2e-alias-top"):
+            self.assert_never_reached(sim, marker)
+        # A frame of the home origin has no channel of its own: neither the
+        # function nor its relay event. (Being same-origin, it may call the top
+        # frame's function, as any script of the home page can.)
+        for attempt in ("own", "direct", "event"):
+            self.assert_never_reached(sim, "e2e-same-origin-frame-" + attempt)
+
+
+if __name__ == "__main__":
+    unittest.main()
