@@ -66,8 +66,11 @@ std::string communicatorManager::callFocus(bool bFocus) { return bFocus ? "unity
 bool communicatorManager::parseDecimalInt(const std::string& szText, int& iOut) {
     const char* pBegin = szText.data();
     const char* pEnd = pBegin + szText.size();
-    if (pBegin != pEnd && *pBegin == '+') ++pBegin;  // from_chars takes '-' only
-    if (pBegin == pEnd || *pBegin == '+') return false;
+    // from_chars takes a '-' only; a '+' is allowed in front of the digits.
+    if (pBegin != pEnd && *pBegin == '+') {
+        ++pBegin;
+        if (pBegin == pEnd || *pBegin == '-') return false;
+    }
     int iValue = 0;
     const auto [pStop, eError] = std::from_chars(pBegin, pEnd, iValue, 10);
     if (eError != std::errc() || pStop != pEnd) return false;  // out of range, or trailing text

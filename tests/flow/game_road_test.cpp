@@ -1,0 +1,244 @@
+// The road of a game through the page protocol, with the exact page calls the
+// shell makes at each step.
+#include "support/ShellHarness.h"
+
+#include "bridge/CWebView.h"
+#include "bridge/communicatorManager.h"
+#include "core/CMain.h"
+#include "core/settings.h"
+#include "layout/CPreloader.h"
+#include "store/gameStateManager.h"
+
+using Scripts = std::vector<std::string>;
+
+class CGameRoadTest : public CShellHarness {
+protected:
+    // A shell on its home page (state menu), the page visible.
+    void startAtHome() {
+        startShell();
+        mainCtl()->changeState(settings::STATE_MENU);
+        webView().setVisibility(true);
+    }
+
+    void selectAndLoad(const std::string& szGame, const std::string& szOrientation) {
+        page(R"({"action":"game_selected","game":")" + szGame + R"("})");
+        page(R"({"action":"game_init","params":{"orientation":")" + szOrientation + R"(","gamename":")" + szGame +
+             R"("}})");
+    }
+};
+
+TEST_F(CGameRoadTest, FirstHomePageReceivesLanguageEmptyListsAndVersionAndStaysInSplash) {
+    startShell();
+    const std::size_t iMark = scriptMark();
+    page(R"({"action":"init_homepage"})");
+
+    EXPECT_EQ(scriptsSince(iMark), (Scripts{"unityToGameOnChangeLanguage( {lang: 'english'})",
+                                            "unityToGameOnListFavourites()", "unityToGameOnListRecentlyPlayed()",
+                                            "unityToGameOnAppVersionID(1.05)"}));
+    EXPECT_EQ(log().countExact("CMain.s_oMain.getState():1"), 1);
+    EXPECT_EQ(mainState(), settings::STATE_SPLASH);
+    EXPECT_EQ(bannerRestarts(), 0);
+    EXPECT_FALSE(webView().isVisible());
+}
+
+struct CRoadCase {
+    const char* szName;
+    const char* szOrientation;
+    int iRequested;  // orientation code asked of the platform on game_ready
+};
+
+class CGameRoadOrientationTest : public CGameRoadTest, public ::testing::WithParamInterface<CRoadCase> {};
+
+TEST_P(CGameRoadOrientationTest, SelectInitProgressReady) {
+    const CRoadCase& oCase = GetParam();
+    device().setRotatesOnRequest(false);
+    startAtHome();
+
+    // game_selected: recently played first, then the game preloader.
+    page(R"({"action":"game_selected","game":"tower-stack"})");
+    EXPECT_EQ(store().get("recentlyplayed").value_or(""), R"({"recentlyplayed":["tower-stack"]})");
+    EXPECT_EQ(mainState(), settings::STATE_LOADING);
+    EXPECT_FALSE(webView().isVisible());
+    ASSERT_NE(mainCtl()->preloader(), nullptr);
+    EXPECT_EQ(mainCtl()->preloader()->progress(), 0);
+
+    // game_init: the current game, its orientation, call 5.
+    std::size_t iMark = scriptMark();
+    page(std::string(R"({"action":"game_init","params":{"orientation":")") + oCase.szOrientation +
+         R"(","gamename":"Tower Stack"}})");
+    EXPECT_EQ(communicatorManager::s_szCurGameName, "Tower Stack");
+    EXPECT_EQ(communicatorManager::s_szGameOrientation, oCase.szOrientation);
+    EXPECT_EQ(log().countExact("game_init"), 1);
+    EXPECT_EQ(log().countExact(std::string("\"") + oCase.szOrientation + "\" Tower Stack"), 1) << logText();
+    EXPECT_EQ(scriptsSince(iMark), Scripts{"unityToGameStartPreloader()"});
+
+    // update_preloader: the percentage reaches the preloader.
+    page(R"({"action":"update_preloader","progress":"40"})");
+    ASSERT_NE(mainCtl()->preloader(), nullptr);
+    EXPECT_EQ(mainCtl()->preloader()->progress(), 40);
+
+    // game_ready: state game, page shown, preloader gone, orientation, calls 6 to 8.
+    iMark = scriptMark();
+    page(R"({"action":"game_ready"})");
+    EXPECT_EQ(mainState(), settings::STATE_GAME);
+    EXPECT_TRUE(webView().isVisible());
+    EXPECT_EQ(mainCtl()->preloader(), nullptr);
+    EXPECT_EQ(countObjects("PreloaderGame"), 0);
+    ASSERT_FALSE(device().orientationRequests().empty());
+    EXPECT_EQ(device().orientationRequests().back(), oCase.iRequested);
+    EXPECT_EQ(log().countExact("game_ready:english"), 1);
+    EXPECT_EQ(scriptsSince(iMark),
+              (Scripts{"unityToGameSetLanguage('english')", "unityToGameStartGame()", "unityToGameUnmute()"}));
+
+    // A later update has no preloader to reach and changes nothing.
+    page(R"({"action":"update_preloader","progress":"70"})");
+    EXPECT_EQ(mainCtl()->preloader(), nullptr);
+    EXPECT_EQ(mainState(), settings::STATE_GAME);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, CGameRoadOrientationTest,
+                         ::testing::Values(CRoadCase{"Portrait", "portrait", 1}, CRoadCase{"Landscape", "landscape", 3},
+                                           CRoadCase{"AnyOtherText", "Portrait", 3}),
+                         [](const auto& oInfo) { return std::string(oInfo.param.szName); });
+
+TEST_F(CGameRoadTest, GameReadyWithAudioOffSendsMuteAndItalian) {
+    startAtHome();
+    CMain::s_bAudioActive = false;
+    CMain::s_szLang = "italian";
+    selectAndLoad("moss", "portrait");
+    const std::size_t iMark = scriptMark();
+    page(R"({"action":"game_ready"})");
+    EXPECT_EQ(scriptsSince(iMark),
+              (Scripts{"unityToGameSetLanguage('italian')", "unityToGameStartGame()", "unityToGameMute()"}));
+}
+
+TEST_F(CGameRoadTest, GameReadyWithoutGameInitTurnsToLandscape) {
+    startAtHome();
+    device().setRotatesOnRequest(false);
+    page(R"({"action":"game_ready"})");
+    ASSERT_FALSE(device().orientationRequests().empty());
+    EXPECT_EQ(device().orientationRequests().back(), 3);
+}
+
+class CInitHomepageStateTest : public CGameRoadTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CInitHomepageStateTest, SendsCallsOneToFourAndChangesNothingElse) {
+    const int iState = GetParam();
+    startAtHome();
+    gameStateManager::toggleFavourite("moss");
+    gameStateManager::insertInRecentlyPlayed("tide");
+    mainCtl()->changeState(iState);
+    const int iBanner = bannerRestarts();
+    const std::size_t iMark = scriptMark();
+    const std::size_t iRequests = device().orientationRequests().size();
+
+    page(R"({"action":"init_homepage"})");
+
+    EXPECT_EQ(scriptsSince(iMark), (Scripts{"unityToGameOnChangeLanguage( {lang: 'english'})",
+                                            R"(unityToGameOnListFavourites({"preferred":["moss"]}))",
+                                            R"(unityToGameOnListRecentlyPlayed({"recentlyplayed":["tide"]}))",
+                                            "unityToGameOnAppVersionID(1.05)"}));
+    EXPECT_EQ(log().countExact("CMain.s_oMain.getState():" + std::to_string(iState)), 1);
+    EXPECT_EQ(mainState(), iState);
+    EXPECT_TRUE(webView().isVisible());
+    EXPECT_EQ(bannerRestarts(), iBanner);
+    EXPECT_EQ(device().orientationRequests().size(), iRequests);
+}
+
+// STATE_HELP is the same state as STATE_MENU.
+INSTANTIATE_TEST_SUITE_P(States, CInitHomepageStateTest,
+                         ::testing::Values(settings::STATE_MENU, settings::STATE_HELP, settings::STATE_GAME));
+
+TEST_F(CGameRoadTest, WayHomeEndsInMenuOnInitHomepage) {
+    device().setRotatesOnRequest(false);
+    startAtHome();
+    selectAndLoad("tower-stack", "landscape");
+    page(R"({"action":"game_ready"})");
+
+    mainCtl()->startPreloaderOfHomePage();
+    advanceFrames(1);
+    EXPECT_EQ(mainState(), settings::STATE_LOADING);
+    EXPECT_FALSE(webView().isVisible());
+    ASSERT_NE(mainCtl()->preloader(), nullptr);
+
+    const int iBanner = bannerRestarts();
+    page(R"({"action":"init_homepage"})");
+    EXPECT_EQ(log().countExact("CMain.s_oMain.getState():0"), 1);
+    EXPECT_EQ(mainState(), settings::STATE_MENU);
+    EXPECT_EQ(device().orientationRequests().back(), 1);
+    EXPECT_EQ(bannerRestarts(), iBanner + 1);
+    EXPECT_EQ(mainCtl()->preloader(), nullptr);
+    EXPECT_EQ(countObjects("PreloaderGame"), 0);
+    EXPECT_TRUE(webView().isVisible());
+}
+
+// --- game_selected: native and web keys ---------------------------------------------------
+
+TEST_F(CGameRoadTest, InstalledNativeGameLaunchesAndLeavesStateAndListAlone) {
+    startAtHome();
+    android().installPackage("com.mellowforge.pebblerally");
+    page(R"({"action":"game_selected","game":"native-pebble-rally"})");
+
+    EXPECT_EQ(android().startedPackages(), std::vector<std::string>{"com.mellowforge.pebblerally"});
+    EXPECT_EQ(android().liveHandleCount(), 0);
+    EXPECT_EQ(mainState(), settings::STATE_MENU);
+    EXPECT_FALSE(store().has("recentlyplayed"));
+    EXPECT_EQ(mainCtl()->preloader(), nullptr);
+    EXPECT_TRUE(application().openedURLs().empty());
+}
+
+TEST_F(CGameRoadTest, NativeGameNotInstalledOpensItsStorePage) {
+    startAtHome();
+    page(R"({"action":"game_selected","game":"native-quiet-orbit"})");
+    EXPECT_EQ(application().openedURLs(),
+              std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.mellowforge.quietorbit"});
+    EXPECT_TRUE(android().startedPackages().empty());
+    EXPECT_EQ(android().liveHandleCount(), 0);
+    EXPECT_EQ(mainState(), settings::STATE_MENU);
+    EXPECT_FALSE(store().has("recentlyplayed"));
+}
+
+class CNativeLookalikeTest : public CGameRoadTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CNativeLookalikeTest, OpensAsAWebGame) {
+    const std::string szKey = GetParam();
+    android().installPackage("com.mellowforge.pebblerally");
+    startAtHome();
+    page(R"({"action":"game_selected","game":")" + szKey + R"("})");
+    EXPECT_TRUE(android().startedPackages().empty());
+    EXPECT_TRUE(application().openedURLs().empty());
+    EXPECT_EQ(mainState(), settings::STATE_LOADING);
+    EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), R"({"recentlyplayed":[")" + szKey + "\"]}");
+    EXPECT_NE(mainCtl()->preloader(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CNativeLookalikeTest,
+                         ::testing::Values("Native-pebble-rally", "native-Pebble-rally", "native-pebble-rall",
+                                           "native-pebble-rally ", "native-"));
+
+TEST_F(CGameRoadTest, WebGameWithoutNetworkIsStillRecordedThenOnlyTheDialogShows) {
+    startAtHome();
+    device().setNetworkReachable(false);
+    page(R"({"action":"game_selected","game":"tower-stack"})");
+
+    EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), R"({"recentlyplayed":["tower-stack"]})");
+    EXPECT_EQ(mainState(), settings::STATE_MENU);
+    EXPECT_FALSE(webView().isVisible());
+    EXPECT_EQ(countObjects("ConfirmPanel"), 1);
+    EXPECT_EQ(mainCtl()->preloader(), nullptr);
+    EXPECT_EQ(countObjects("PreloaderGame"), 0);
+}
+
+// A page that selects twice must not leave the first preloader on screen.
+TEST_F(CGameRoadTest, SelectingTwiceLeavesOnePreloaderWhichGameReadyRemoves) {
+    startAtHome();
+    page(R"({"action":"game_selected","game":"tower-stack"})");
+    page(R"({"action":"game_selected","game":"moss"})");
+    EXPECT_EQ(countObjects("PreloaderGame"), 1);
+    mainCtl()->startPreloaderOfHomePage();
+    advanceFrames(1);
+    EXPECT_EQ(countObjects("PreloaderGame"), 1);
+
+    page(R"({"action":"game_ready"})");
+    EXPECT_EQ(countObjects("PreloaderGame"), 0);
+}

@@ -1,0 +1,148 @@
+// gameStateManager over the headless SQLite store.
+#include "store/gameStateManager.h"
+
+#include "support/HeadlessTest.h"
+
+using Names = std::vector<std::string>;
+
+class CGameStateManagerTest : public CHeadlessTest {};
+
+TEST_F(CGameStateManagerTest, NothingStoredReadsAsEmpty) {
+    EXPECT_EQ(gameStateManager::getFavouriteList(), "");
+    EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), "");
+    EXPECT_EQ(gameStateManager::getNumFavourites(), 0);
+    EXPECT_FALSE(gameStateManager::isFavouriteGame("moss"));
+    EXPECT_EQ(gameStateManager::loadGame("moss"), "false");
+}
+
+TEST_F(CGameStateManagerTest, SaveStoresTheExactRecordAndLoadGivesTheDataBack) {
+    device().setLocalDateTimeText("05/17/2024 10:30:00");
+    device().setDeviceModel("Pixel 9");
+    ASSERT_TRUE(gameStateManager::saveGame("tower", R"({"best":"a,b]}"})"));
+    EXPECT_EQ(store().get("tower").value_or(""),
+              R"({"gamename":"tower","time":"05/17/2024 10:30:00","device":"Pixel 9",)"
+              R"("savesystemversion":"1.0","userid":"guest","gamedata":["{"best":"a,b]}"}"]})");
+
+    const std::size_t iLog = logLines().size();
+    EXPECT_EQ(gameStateManager::loadGame("tower"), R"({"best":"a,b]}"})");
+    ASSERT_EQ(logLines().size(), iLog + 2);
+    EXPECT_EQ(logLines()[iLog], "DATA");
+    EXPECT_EQ(logLines()[iLog + 1], R"({"best":"a,b]}"})");
+}
+
+TEST_F(CGameStateManagerTest, SavingTwiceKeepsOnlyTheSecond) {
+    gameStateManager::saveGame("tower", R"("first")");
+    gameStateManager::saveGame("tower", R"("second")");
+    EXPECT_EQ(gameStateManager::loadGame("tower"), R"("second")");
+    EXPECT_EQ(gameStateManager::loadGame("Tower"), "false");  // keys compare exactly
+}
+
+TEST_F(CGameStateManagerTest, AnEntryThatIsNotASaveRecordLoadsAsFalse) {
+    store().set("broken", "not a record");
+    EXPECT_EQ(gameStateManager::loadGame("broken"), "false");
+    gameStateManager::toggleFavourite("moss");
+    EXPECT_EQ(gameStateManager::loadGame("preferred"), "false");
+}
+
+TEST_F(CGameStateManagerTest, CompletionCallbacksRunBeforeReturningAndDefaultToNullFunc) {
+    int iLoads = 0;
+    int iSaves = 0;
+    gameStateManager::saveGame("k", "1", gameStateManager::ActionWithParam::free([&](const CParamList* a) {
+        ++iSaves;
+        EXPECT_TRUE(a && a->empty());
+    }));
+    gameStateManager::loadGame("k", gameStateManager::ActionWithParam::free([&](const CParamList*) { ++iLoads; }));
+    EXPECT_EQ(iSaves, 1);
+    EXPECT_EQ(iLoads, 1);
+
+    gameStateManager::loadGame("k");
+    EXPECT_EQ(iLoads, 1);
+    EXPECT_TRUE(gameStateManager::_oCbLoadCompleted.isValid());  // nullFunc
+}
+
+// The list keys share the key space with the saves: a save under one of them
+// would overwrite the player's list, so it is refused.
+TEST_F(CGameStateManagerTest, SaveUnderAListKeyIsRefusedAndTheListIsKept) {
+    gameStateManager::toggleFavourite("moss");
+    gameStateManager::insertInRecentlyPlayed("tide");
+    EXPECT_FALSE(gameStateManager::saveGame("preferred", "1"));
+    EXPECT_FALSE(gameStateManager::saveGame("recentlyplayed", "1"));
+    EXPECT_EQ(gameStateManager::getFavouriteList(), R"({"preferred":["moss"]})");
+    EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), R"({"recentlyplayed":["tide"]})");
+}
+
+TEST_F(CGameStateManagerTest, NineGamesLeaveTheEightNewestNewestFirst) {
+    for (int i = 1; i <= 9; ++i) gameStateManager::insertInRecentlyPlayed("g" + std::to_string(i));
+    EXPECT_EQ(gameStateManager::readList("recentlyplayed"), (Names{"g9", "g8", "g7", "g6", "g5", "g4", "g3", "g2"}));
+    EXPECT_EQ(gameStateManager::getRecentlyPlayedList(),
+              R"({"recentlyplayed":["g9","g8","g7","g6","g5","g4","g3","g2"]})");
+}
+
+TEST_F(CGameStateManagerTest, ReopeningAGameMovesItToTheHeadWithoutRepeating) {
+    for (int i = 1; i <= 8; ++i) gameStateManager::insertInRecentlyPlayed("g" + std::to_string(i));
+    gameStateManager::insertInRecentlyPlayed("g3");
+    EXPECT_EQ(gameStateManager::readList("recentlyplayed"), (Names{"g3", "g8", "g7", "g6", "g5", "g4", "g2", "g1"}));
+    gameStateManager::insertInRecentlyPlayed("g3");
+    EXPECT_EQ(gameStateManager::readList("recentlyplayed").size(), 8u);
+    gameStateManager::insertInRecentlyPlayed("G3");  // exact comparison: another game
+    EXPECT_EQ(gameStateManager::readList("recentlyplayed"), (Names{"G3", "g3", "g8", "g7", "g6", "g5", "g4", "g2"}));
+}
+
+TEST_F(CGameStateManagerTest, FavouritesToggleCountAndRemoval) {
+    gameStateManager::toggleFavourite("a");
+    gameStateManager::toggleFavourite("b");
+    gameStateManager::toggleFavourite("c");
+    EXPECT_EQ(gameStateManager::getFavouriteList(), R"({"preferred":["c","b","a"]})");
+    EXPECT_EQ(gameStateManager::getNumFavourites(), 3);
+    EXPECT_TRUE(gameStateManager::isFavouriteGame("b"));
+    EXPECT_FALSE(gameStateManager::isFavouriteGame("B"));
+
+    gameStateManager::toggleFavourite("x");
+    gameStateManager::toggleFavourite("x");
+    EXPECT_EQ(gameStateManager::getFavouriteList(), R"({"preferred":["c","b","a"]})");
+
+    gameStateManager::toggleFavourite("b");
+    EXPECT_EQ(gameStateManager::getFavouriteList(), R"({"preferred":["c","a"]})");
+    gameStateManager::toggleFavourite("c");
+    gameStateManager::toggleFavourite("a");
+    EXPECT_EQ(gameStateManager::getFavouriteList(), R"({"preferred":[]})");
+    EXPECT_EQ(gameStateManager::getNumFavourites(), 0);
+
+    gameStateManager::toggleFavourite("a");
+    gameStateManager::removeAllFavourites();
+    EXPECT_EQ(gameStateManager::getFavouriteList(), "");
+    EXPECT_EQ(gameStateManager::getNumFavourites(), 0);
+    EXPECT_FALSE(store().has("preferred"));
+}
+
+TEST_F(CGameStateManagerTest, ToggleRemovesEveryCopyOfAName) {
+    store().set("preferred", R"({"preferred":["a","b","a"]})");
+    gameStateManager::toggleFavourite("a");
+    EXPECT_EQ(gameStateManager::getFavouriteList(), R"({"preferred":["b"]})");
+}
+
+TEST_F(CGameStateManagerTest, AListEntryWithoutItsArrayCountsAsEmpty) {
+    for (const char* szEntry : {"garbage", R"({"recentlyplayed":"a"})", R"({"preferred":["a"]})", "[]"}) {
+        store().set("recentlyplayed", szEntry);
+        EXPECT_TRUE(gameStateManager::readList("recentlyplayed").empty()) << szEntry;
+        gameStateManager::insertInRecentlyPlayed("new");
+        EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), R"({"recentlyplayed":["new"]})") << szEntry;
+    }
+}
+
+// A name that would not stay a JSON string inside the list would make the
+// whole stored list unreadable, losing the other names.
+TEST_F(CGameStateManagerTest, ANameThatWouldBreakTheStoredListIsRefused) {
+    gameStateManager::insertInRecentlyPlayed("tide");
+    gameStateManager::toggleFavourite("moss");
+    for (const char* szName : {R"("a":"b")", "bad\"quote", "back\\", "tab\there"}) {
+        gameStateManager::insertInRecentlyPlayed(szName);
+        gameStateManager::toggleFavourite(szName);
+    }
+    EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), R"({"recentlyplayed":["tide"]})");
+    EXPECT_EQ(gameStateManager::getFavouriteList(), R"({"preferred":["moss"]})");
+
+    // Escapes as a page writes them are stored and read back as written.
+    gameStateManager::insertInRecentlyPlayed(R"(say \"hi\")");
+    EXPECT_EQ(gameStateManager::readList("recentlyplayed"), (Names{R"(say \"hi\")", "tide"}));
+}
