@@ -90,6 +90,9 @@ void gameStateManager::insertInRecentlyPlayed(const std::string& szName) {
     for (const std::string& szStored : readList(s_szRecentlyPlayedKey)) {
         if (static_cast<int>(oList.size()) >= MAX_RECENTLY_PLAYED) break;
         if (szStored == szName) continue;
+        // An element that was not a plain string (an entry written by something
+        // else) would break the entry's JSON when written back: drop it.
+        if (!isStorableName(szStored)) continue;
         oList.addGame(szStored);
     }
     storeText(s_szRecentlyPlayedKey, oList.toJSONRecentlyPlayed(), "insertInRecentlyPlayed");
@@ -105,6 +108,7 @@ void gameStateManager::toggleFavourite(const std::string& szName) {
             bFound = true;
             continue;
         }
+        if (!isStorableName(szStored)) continue;  // as in insertInRecentlyPlayed
         oList.addGame(szStored);
     }
     if (bFound) oList.removeAt(0);
