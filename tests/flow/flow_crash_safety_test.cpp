@@ -155,7 +155,9 @@ TEST_F(CCrashSafetyTest, AcknowledgedChangesSurviveSigkill) {
         ASSERT_TRUE(platform().openStore(szFile));
         for (const std::string& szKey : {gameStateManager::s_szFavouriteSaveKey, gameStateManager::s_szRecentlyPlayedKey}) {
             auto oText = store().get(szKey);
-            if (oText) ASSERT_TRUE(isValidJson(*oText)) << szKey << " no longer parses: " << *oText;
+            if (oText) {
+                ASSERT_TRUE(isValidJson(*oText)) << szKey << " no longer parses: " << *oText;
+            }
         }
         const long long iAcknowledged = iDone + iAcked;
         if (CModel::after(iAcknowledged).matchesStore()) {
