@@ -73,3 +73,41 @@ protected:
         return iCount;
     }
 };
+
+// The whole shell on the headless platform, driven like a player: the page's
+// messages, taps on the overlay and the panels, the back key.
+class CPanelsFlowTest : public CPanelsTest {
+protected:
+    void SetUp() override {
+        CHeadlessTest::SetUp();  // the shell makes its own web view and texts
+        webView().setAutoLoaded(true);
+    }
+
+    // Starts the shell and waits out the splash (3 s hold, 2 s fade): home page, menu state.
+    void startShell();
+    // A page message, handled in the next frame.
+    void page(const std::string& szMessage) {
+        webView().postPageMessage(szMessage);
+        advanceFrames(1);
+    }
+    // The home page picks a game, which loads and reports ready.
+    void playGame(const std::string& szGame, const std::string& szOrientation = "portrait");
+    // The overlay's child (zuna_header, zuna_loading, Home, Menu, game buttons).
+    static CGameObject* overlayChild(const char* szName);
+    // Taps the overlay's options button.
+    void tapOptions() { tapObject(overlayChild("Menu")); }
+    void back() {
+        pressBack();
+        advanceFrames(1);
+    }
+    static int appState();
+    // How often the ads manager was asked for an interstitial.
+    static int interstitialRequests();
+    // The live root object with this name, or null.
+    static CGameObject* rootNamed(const std::string& szName);
+    template <class T>
+    static T* rootComponent(const std::string& szName) {
+        CGameObject* pRoot = rootNamed(szName);
+        return pRoot ? pRoot->getComponent<T>() : nullptr;
+    }
+};

@@ -1,0 +1,186 @@
+// Both options panels through the whole shell: audio from either panel,
+// language cycling, favourites, and a rotation closing the home panel.
+#include "core/CLang.h"
+#include "core/CMain.h"
+#include "core/settings.h"
+#include "layout/CInterface.h"
+#include "store/gameStateManager.h"
+#include "support/PanelsTest.h"
+#include "widgets/CConfirmPanel.h"
+#include "widgets/CGameConfigPanel.h"
+#include "widgets/CGfxButton.h"
+#include "widgets/CMenuConfigPanel.h"
+#include "widgets/CToggle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FlowPanelsOptions : public CPanelsFlowTest {
+protected:
+    CMenuConfigPanel* openHomePanel() {
+        tapOptions();
+        return rootComponent<CMenuConfigPanel>("MenuConfigPanel");
+    }
+    CGameConfigPanel* openGamePanel() {
+        tapOptions();
+        return rootComponent<CGameConfigPanel>("GameConfigPanel");
+    }
+    void closeWith(CGameObject* pExit) {
+        tapObject(pExit);
+        advanceFrames(1);
+    }
+    static std::string loadingText() {
+        CGameObject* pLoading = overlayChild("zuna_loading");
+        CGameObject* pText = pLoading ? pLoading->findPath("text/Text") : nullptr;
+        return pText && pText->getComponent<CText>() ? pText->getComponent<CText>()->text() : "<missing>";
+    }
+};
+
+TEST_F(FlowPanelsOptions, AudioSwitchedOnTheHomePanelShowsInTheGamePanelAndBack) {
+    startShell();
+    CMenuConfigPanel* pHome = openHomePanel();
+    ASSERT_NE(pHome, nullptr);
+    webView().clearRecords();
+    tapObject(pHome->audioToggle());
+    EXPECT_FLOAT_EQ(audio().masterVolume(), 0.0f);
+    EXPECT_EQ(webView().evaluatedScripts(), std::vector<std::string>{"unityToGameMute()"});
+    EXPECT_EQ(pHome->audioText()->text(), "Audio Off");
+    EXPECT_TRUE(logContains("ONAUDIO False"));
+    closeWith(pHome->exitButton());
+    EXPECT_EQ(rootNamed("MenuConfigPanel"), nullptr);
+    EXPECT_TRUE(webView().isVisible());
+
+    playGame("star-catcher");
+    // The game is told the mute state when it starts.
+    EXPECT_TRUE(webView().hasEvaluated("unityToGameMute()"));
+    CGameConfigPanel* pGame = openGamePanel();
+    ASSERT_NE(pGame, nullptr);
+    EXPECT_EQ(pGame->audioText()->text(), "Audio Off");
+    EXPECT_FALSE(pGame->audioToggle()->getComponent<CToggle>()->getState());
+
+    const std::size_t iOnAudio = log().count("ONAUDIO");
+    webView().clearRecords();
+    tapObject(pGame->audioToggle());
+    EXPECT_FLOAT_EQ(audio().masterVolume(), 1.0f);
+    EXPECT_EQ(webView().evaluatedScripts(), std::vector<std::string>{"unityToGameUnmute()"});
+    EXPECT_EQ(pGame->audioText()->text(), "Audio On");
+    EXPECT_EQ(log().count("ONAUDIO"), iOnAudio) << "the in-game panel writes no ONAUDIO line";
+    closeWith(pGame->exitButton());
+    EXPECT_EQ(rootNamed("GameConfigPanel"), nullptr);
+
+    tapObject(overlayChild("Home"));
+    back();  // reconfigures the same question
+    auto* pQuestion = rootComponent<CConfirmPanel>("ConfirmPanel");
+    ASSERT_NE(pQuestion, nullptr);
+    tapObject(pQuestion->confirmButton());
+    page(R"({"action":"init_homepage"})");
+    advanceSeconds(1.0f);
+    pHome = openHomePanel();
+    ASSERT_NE(pHome, nullptr);
+    EXPECT_EQ(pHome->audioText()->text(), "Audio On");
+    EXPECT_TRUE(pHome->audioToggle()->getComponent<CToggle>()->getState());
+}
+
+TEST_F(FlowPanelsOptions, LanguageCyclesAndRelabelsThePanelAndTheLoadingText) {
+    startShell();
+    CMenuConfigPanel* pHome = openHomePanel();
+    ASSERT_NE(pHome, nullptr);
+    EXPECT_EQ(loadingText(), "LOADING");
+    struct Step {
+        const char* szLang;
+        const char* szTitle;
+        const char* szLoading;
+    };
+    for (const Step& s : {Step{"italian", "OPZIONI", "CARICAMENTO"}, Step{"english", "OPTIONS", "LOADING"},
+                          Step{"italian", "OPZIONI", "CARICAMENTO"}}) {
+        SCOPED_TRACE(s.szLang);
+        webView().clearRecords();
+        tapObject(pHome->languageButton());
+        EXPECT_EQ(CMain::s_szLang, s.szLang);
+        EXPECT_EQ(webView().evaluatedScripts(),
+                  std::vector<std::string>{std::string("unityToGameOnChangeLanguage( {lang: '") + s.szLang + "'})"});
+        EXPECT_EQ(pHome->titleText()->text(), s.szTitle);
+        EXPECT_EQ(loadingText(), s.szLoading);
+    }
+    // Panels opened later speak the new language.
+    closeWith(pHome->exitButton());
+    playGame("star-catcher");
+    CGameConfigPanel* pGame = openGamePanel();
+    ASSERT_NE(pGame, nullptr);
+    EXPECT_EQ(pGame->titleText()->text(), "OPZIONI");
+    EXPECT_EQ(pGame->favouriteText()->text(), "Non Preferito");
+}
+
+TEST_F(FlowPanelsOptions, FavouritesFromTheGamePanelAndTheirRemovalFromTheHomePanel) {
+    startShell();
+    CMenuConfigPanel* pHome = openHomePanel();
+    ASSERT_NE(pHome, nullptr);
+    EXPECT_FALSE(pHome->removeFavouriteButton()->getComponent<CGfxButton>()->isEnabled());
+    closeWith(pHome->exitButton());
+
+    playGame("star-catcher");
+    CGameConfigPanel* pGame = openGamePanel();
+    ASSERT_NE(pGame, nullptr);
+    EXPECT_EQ(pGame->favouriteText()->text(), "Not Favourite");
+    tapObject(pGame->favouriteToggle());
+    EXPECT_TRUE(gameStateManager::isFavouriteGame("star-catcher"));
+    EXPECT_EQ(gameStateManager::getFavouriteList(), R"({"preferred":["star-catcher"]})");
+    EXPECT_EQ(pGame->favouriteText()->text(), "Favourite");
+    closeWith(pGame->exitButton());
+
+    tapObject(overlayChild("Home"));
+    auto* pQuestion = rootComponent<CConfirmPanel>("ConfirmPanel");
+    ASSERT_NE(pQuestion, nullptr);
+    tapObject(pQuestion->confirmButton());
+    page(R"({"action":"init_homepage"})");
+    advanceSeconds(1.0f);
+    ASSERT_EQ(appState(), settings::STATE_MENU);
+
+    pHome = openHomePanel();
+    ASSERT_NE(pHome, nullptr);
+    CGfxButton* pRemove = pHome->removeFavouriteButton()->getComponent<CGfxButton>();
+    ASSERT_TRUE(pRemove->isEnabled());
+    tapObject(pHome->removeFavouriteButton());
+    pQuestion = rootComponent<CConfirmPanel>("ConfirmPanel");
+    ASSERT_NE(pQuestion, nullptr);
+    webView().clearRecords();
+    tapObject(pQuestion->confirmButton());
+    EXPECT_EQ(gameStateManager::getNumFavourites(), 0);
+    EXPECT_FALSE(store().has("preferred"));
+    EXPECT_EQ(webView().loadedURLs(), std::vector<std::string>{settings::HOME_PAGE});
+    EXPECT_FALSE(pRemove->isEnabled());
+    EXPECT_FALSE(webView().isVisible()) << "the options panel still covers the page";
+}
+
+TEST_F(FlowPanelsOptions, TheLandscapeGamePanelOnTheHomePageHasAnInertFavourite) {
+    startShell();
+    device().turnTo(3);
+    advanceFrames(2);
+    ASSERT_FALSE(CMain::s_bOrientationPortrait);
+    CGameConfigPanel* pGame = openGamePanel();
+    ASSERT_NE(pGame, nullptr) << "in landscape the home page opens the in-game panel";
+    CToggle* pFavourite = pGame->favouriteToggle()->getComponent<CToggle>();
+    EXPECT_FALSE(pFavourite->isEnabled());
+    tapObject(pGame->favouriteToggle());
+    EXPECT_FALSE(store().has("preferred"));
+}
+
+TEST_F(FlowPanelsOptions, ARotationClosesTheHomePanelButNotTheGamePanel) {
+    startShell();
+    ASSERT_NE(openHomePanel(), nullptr);
+    device().turnTo(3);
+    advanceFrames(2);
+    EXPECT_EQ(rootNamed("MenuConfigPanel"), nullptr);
+    EXPECT_TRUE(webView().isVisible());
+
+    device().turnTo(1);
+    advanceFrames(2);
+    playGame("star-catcher");
+    ASSERT_NE(openGamePanel(), nullptr);
+    device().turnTo(3);
+    advanceFrames(2);
+    EXPECT_NE(rootNamed("GameConfigPanel"), nullptr);
+}
+
+}  // namespace
