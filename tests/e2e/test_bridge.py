@@ -7,6 +7,10 @@ import unittest
 
 from simulator import HOME, HOME_ORIGIN, OtherOriginServer, SimulatorTest, build_site
 
+# Page functions the shell calls on focus changes.
+PAGE_CALLS = ("<script>function unityToGamePause() { window.callReached = true; }"
+              " function unityToGameResume() { window.callReached = true; }</script>")
+
 
 class Bridge(SimulatorTest):
     def test_a_page_message_is_logged_and_answered_by_a_page_call(self):
@@ -33,7 +37,7 @@ class Bridge(SimulatorTest):
 class OtherOrigins(SimulatorTest):
     def setUp(self):
         self.other_site = build_site({"frame.html": "<script src='probe.js' data-marker='e2e-other-port-frame'></script>",
-                                      "top.html": "<script src='probe.js' data-marker='e2e-other-port-top'></script>",
+                                      "top.html": PAGE_CALLS + "<script src='probe.js' data-marker='e2e-other-port-top'></script>",
                                       "probe.js": "probe.js"})
         self.other = OtherOriginServer(self.other_site)
         self.addCleanup(self.other.close)
@@ -51,7 +55,7 @@ class OtherOrigins(SimulatorTest):
             "{home}/index.html": home,
             "other/frame.html": "<script src='/other/probe.js' data-marker='e2e-alias-frame'></script>",
             "other/frame-same.html": "<script src='/other/probe.js' data-marker='e2e-same-origin-frame'></script>",
-            "other/top.html": "<script src='/other/probe.js' data-marker='e2e-alias-top'></script>",
+            "other/top.html": PAGE_CALLS + "<script src='/other/probe.js' data-marker='e2e-alias-top'></script>",
             "other/probe.js": "probe.js",
         })
 
@@ -96,6 +100,14 @@ class OtherOrigins(SimulatorTest):
                 self.assertEqual(report["handlers"], "undefined")
                 self.assertEqual(report["own"], "blocked")
                 self.assertEqual(report["direct"], "blocked")
+                # The shell's page calls (here: pause and resume on focus changes) do not reach it.
+                sim.ok("calls")
+                sim.ok("log")
+                sim.ok("focus", value=False)
+                sim.ok("focus", value=True)
+                sim.until("webview: page call dropped")
+                self.assertEqual(sim.ok("calls")["calls"], [])
+                self.assertIsNone(sim.eval("window.callReached"))
         sim.ok("wait", ms=300)
         for marker in ("e2e-other-port-frame", "e2e-alias-frame", "e2e-other-port-top", "e2e-alias-top"):
             self.assert_never_reached(sim, marker)
