@@ -6,6 +6,7 @@
 #include "bridge/communicatorManager.h"
 #include "core/CMain.h"
 #include "core/settings.h"
+#include "layout/CInterface.h"
 #include "layout/CPreloader.h"
 #include "store/gameStateManager.h"
 
@@ -241,4 +242,18 @@ TEST_F(CGameRoadTest, SelectingTwiceLeavesOnePreloaderWhichGameReadyRemoves) {
 
     page(R"({"action":"game_ready"})");
     EXPECT_EQ(countObjects("PreloaderGame"), 0);
+}
+
+TEST_F(CGameRoadTest, GameInitClosesAnOpenOptionsPanel) {
+    startAtHome();
+    ASSERT_TRUE(CInterface::s_oInterface);
+    CInterface::s_oInterface->_onConfig(nullptr);
+    advanceFrames(1);
+    ASSERT_TRUE(CInterface::s_oInterface->isMenuActive());
+    ASSERT_EQ(countObjects("MenuConfigPanel"), 1);
+
+    page(R"({"action":"game_init","params":{"orientation":"portrait","gamename":"moss"}})");
+    advanceFrames(1);
+    EXPECT_FALSE(CInterface::s_oInterface->isMenuActive());
+    EXPECT_EQ(countObjects("MenuConfigPanel"), 0);
 }

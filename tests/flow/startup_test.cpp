@@ -66,6 +66,14 @@ TEST_F(CStartupTest, SequenceSetsUpThePlatformAndLoadsTheHomePageHidden) {
     EXPECT_EQ(countObjects("ConfirmPanel"), 0);
 }
 
+TEST_F(CStartupTest, SplashEndShowsTheHomePageInStateMenu) {
+    startShell();
+    advanceSeconds(5.5f);
+    EXPECT_EQ(mainState(), settings::STATE_MENU);
+    EXPECT_TRUE(webView().isVisible());
+    EXPECT_FALSE(CMain::s_bFirstTimePlay);
+}
+
 TEST_F(CStartupTest, ASecondControllerNeverReplacesTheFirst) {
     startShell();
     CMain* pFirst = mainCtl();
