@@ -25,16 +25,6 @@ std::string vecText(Vec3 v) {
     return aBuf;
 }
 
-void slide(CGameObject* pObject, Vec3 vTarget, float fDuration = CInterface::TWEEN_TIME, float fDelay = 0.0f) {
-    if (!pObject) return;
-    auto oTween = CTween::move(pObject->ref(), vTarget, fDuration).setLocal().setEase(EEase::OutQuad);
-    if (fDelay > 0.0f) oTween.setDelay(fDelay);
-}
-
-void place(CGameObject* pObject, Vec3 v) {
-    if (pObject) pObject->setLocalPosition(v);
-}
-
 void setVisible(CGameObject* pObject, bool bVisible) {
     if (!pObject) return;
     if (auto* pRenderer = pObject->getComponent<CSpriteRenderer>()) pRenderer->setVisible(bVisible);
@@ -110,6 +100,29 @@ void CInterface::start() {
     _bStarted = true;
 
     screen_manager::setPortrait();
+}
+
+void CInterface::slide(CGameObject* pObject, Vec3 vTarget, float fDuration, float fDelay) {
+    if (!pObject) return;
+    // A new movement replaces the element's running one: a bar sent out
+    // while its delayed entry is pending must not come back in afterwards.
+    _stopMove(pObject);
+    CTweenHandle oTween = CTween::move(pObject->ref(), vTarget, fDuration).setLocal().setEase(EEase::OutQuad);
+    if (fDelay > 0.0f) oTween.setDelay(fDelay);
+    _aMoves[pObject] = oTween;
+}
+
+void CInterface::place(CGameObject* pObject, Vec3 v) {
+    if (!pObject) return;
+    _stopMove(pObject);  // a slide still running would carry it off again
+    pObject->setLocalPosition(v);
+}
+
+void CInterface::_stopMove(CGameObject* pObject) {
+    auto it = _aMoves.find(pObject);
+    if (it == _aMoves.end()) return;
+    if (it->second.isRunning()) it->second.cancel();
+    _aMoves.erase(it);
 }
 
 void CInterface::onDestroy() {

@@ -19,6 +19,7 @@
 #include "platform/scene/Action.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Math.h"
+#include "platform/tween/Tween.h"
 
 #include <array>
 #include <map>
@@ -111,6 +112,12 @@ protected:
     void onDestroy() override;
 
 private:
+    // Moves an element with the overlay's slide (local, ease-out quadratic),
+    // or puts it in place at once; either ends the element's running slide.
+    void slide(CGameObject* pObject, Vec3 vTarget, float fDuration = TWEEN_TIME, float fDelay = 0.0f);
+    void place(CGameObject* pObject, Vec3 v);
+    void _stopMove(CGameObject* pObject);
+
     Ref<CGameObject> _oMenuConfigPanel;
     Ref<CGameObject> _oZunaHeader;
     Ref<CGameObject> _oZunaLoading;
@@ -123,5 +130,6 @@ private:
     Vec3 _vHomePos{};
     Vec3 _vConfigPos{};
     Ref<CText> _oTextLoading;
+    std::map<const CGameObject*, CTweenHandle> _aMoves;  // the running slide of each element
     bool _bStarted = false;
 };
