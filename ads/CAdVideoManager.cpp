@@ -1,9 +1,16 @@
-// Minimal stand-in: see CAdVideoManager.h.
 #include "ads/CAdVideoManager.h"
 
+#include "ads/CAdsManager.h"
 #include "platform/Platform.h"
 #include "platform/Statics.h"
 #include "platform/resources/Resources.h"
+
+#if __has_include("core/CMain.h")
+#include "core/CMain.h"
+#define ZUNA_ADS_HAVE_CMAIN 1
+#else
+#include "platform/scene/Scene.h"
+#endif
 
 Ref<CAdVideoManager> CAdVideoManager::s_oAdVideoManager;
 CAdVideoManager::ActionWithParam CAdVideoManager::_oCbCompleted;
@@ -17,6 +24,10 @@ ZUNA_RESET_STATICS([] {
 void CAdVideoManager::start() {
     s_oAdVideoManager = Ref<CAdVideoManager>(std::static_pointer_cast<CAdVideoManager>(shared_from_this()));
     CDebug::log("CAdVideoManagerStart");
+    if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get())
+        pAds->setRewardedCallback(bindAction(weakSelf(), this, &CAdVideoManager::_onRewardEarned));
+    else
+        CDebug::log("CAdVideoManager: the ads manager has not started; the reward handler waits for playVideo");
 }
 
 void CAdVideoManager::onDestroy() {
@@ -26,7 +37,84 @@ void CAdVideoManager::onDestroy() {
 void CAdVideoManager::playVideo(ActionWithParam cbCompleted) {
     CDebug::log("PLAY VIDEO");
     ++_iPlayCount;
+    if (_bVideoShowing) {
+        // The video on screen keeps its own caller; this one is answered now.
+        CDebug::log("Video Admob Busy");
+        if (cbCompleted) cbCompleted(false);
+        return;
+    }
     _oCbCompleted = std::move(cbCompleted);
-    // No video can be loaded here: the request ends at once, unrewarded.
-    if (_oCbCompleted) _oCbCompleted(false);
+    CAdsManager* pAds = CAdsManager::s_oAdsManager.get();
+    if (pAds) pAds->setRewardedCallback(bindAction(weakSelf(), this, &CAdVideoManager::_onRewardEarned));
+    _stopUpdate();
+    if (!pAds || !pAds->isRewardedLoaded()) {
+        _noVideoAvailable();
+        return;
+    }
+    _bAdmobRewardEarned = false;
+    _bVideoShowing = true;
+    pAds->showRewarded(bindAction(weakSelf(), this, &CAdVideoManager::_onAdmobVideoClosed));
 }
+
+void CAdVideoManager::_onRewardEarned(const CParamList* /*aParam*/) {
+    CDebug::log("_onRewardEarned");
+    _bAdmobRewardEarned = true;
+}
+
+void CAdVideoManager::_onAdmobVideoClosed(const CParamList* /*aParam*/) {
+    if (!_bVideoShowing) {
+        // A close nobody waits for: the app is not paused for it, and its
+        // caller has had its answer.
+        CDebug::log("_onAdmobVideoClosed without a video shown; ignored");
+        return;
+    }
+    CDebug::log(std::string("_onAdmobVideoClosed") + (_bAdmobRewardEarned ? "True" : "False"));
+    _bVideoShowing = false;
+    _onVideoFinished(false);
+    _bAdmobRewardEarned = false;
+}
+
+void CAdVideoManager::_onVideoFinished(bool /*bVideoEnd*/) {
+    _startUpdate();
+    _answer(_bAdmobRewardEarned);
+}
+
+void CAdVideoManager::_noVideoAvailable() {
+    CDebug::log("Video Admob Not Available");
+    _startUpdate();
+    // The page waits for an answer either way.
+    _answer(false);
+}
+
+void CAdVideoManager::_answer(bool bResult) {
+    // A copy: the callback may start another video, which replaces the stored one.
+    const ActionWithParam cb = _oCbCompleted;
+    if (cb) cb(bResult);
+}
+
+#ifdef ZUNA_ADS_HAVE_CMAIN
+void CAdVideoManager::_stopUpdate() {
+    if (CMain* pMain = CMain::s_oMain.get())
+        pMain->stopUpdate();
+    else
+        CDebug::log("CAdVideoManager: no application controller to pause");
+}
+
+void CAdVideoManager::_startUpdate() {
+    if (CMain* pMain = CMain::s_oMain.get())
+        pMain->startUpdate();
+    else
+        CDebug::log("CAdVideoManager: no application controller to resume");
+}
+#else
+// Until the application controller is part of the build: its pause and resume.
+void CAdVideoManager::_stopUpdate() {
+    CTime::setTimeScale(0.0f);
+    if (IAudio* pAudio = CPlatform::audio()) pAudio->setMasterVolume(0.0f);
+}
+
+void CAdVideoManager::_startUpdate() {
+    CTime::setTimeScale(1.0f);
+    if (IAudio* pAudio = CPlatform::audio()) pAudio->setMasterVolume(1.0f);
+}
+#endif

@@ -1,14 +1,19 @@
-// CAdVideoManager -- MINIMAL STAND-IN until the ads subsystem lands.
+// CAdVideoManager: runs one rewarded video on behalf of the web page.
 //
-// Plays no video: playVideo records the request and answers "no reward" at
-// once, so the protocol's rewarded-advert path runs end to end. The ads
-// subsystem replaces this file with the real flow (pause the app, show the
-// loaded video, answer when it closes); playVideo keeps its signature.
+// playVideo pauses the app (time scale 0, master volume 0, through the
+// application controller), asks the ads manager to show the loaded rewarded
+// video, notes whether the player earned the reward, and when the video is
+// closed resumes the app (master volume back to the audio setting) and hands
+// the caller one yes / no answer. Every request gets exactly one answer:
+// false at once after resuming when no video is loaded, false when a loaded
+// video could not be shown, false to a request made while another video is
+// still on screen.
 //
 // One instance, on the screen object "AdVideoManager"; registers itself in
-// s_oAdVideoManager when it starts. Main thread only.
+// s_oAdVideoManager when it starts (after the ads manager). Main thread only.
 #pragma once
 
+#include "ads/CAdsEvent.h"
 #include "platform/scene/Action.h"
 #include "platform/scene/GameObject.h"
 
@@ -24,7 +29,21 @@ public:
     // Runs one rewarded video for the page; the answer arrives through cbCompleted.
     void playVideo(ActionWithParam cbCompleted);
 
-    // --- Records (stand-in only) ----------------------------------------------------------
+    // --- Handlers -----------------------------------------------------------------------------
+    // The provider's earned-reward event.
+    void _onRewardEarned(const CParamList* aParam);
+    // The ads manager's completion of showRewarded.
+    void _onAdmobVideoClosed(const CParamList* aParam);
+    // Resumes the app and answers with the earned flag (the argument is not used).
+    void _onVideoFinished(bool bVideoEnd);
+    // No video to show: resumes the app and answers false.
+    void _noVideoAvailable();
+
+    // --- State (diagnostics and tests) ------------------------------------------------------------
+    bool isRewardEarned() const { return _bAdmobRewardEarned; }
+    // A shown video's close is awaited.
+    bool isVideoShowing() const { return _bVideoShowing; }
+    // playVideo calls so far.
     int playCount() const { return _iPlayCount; }
 
 protected:
@@ -32,5 +51,13 @@ protected:
     void onDestroy() override;
 
 private:
+    // Pause and resume through the application controller.
+    static void _stopUpdate();
+    static void _startUpdate();
+    // Answers the stored callback, if any.
+    void _answer(bool bResult);
+
+    bool _bAdmobRewardEarned = false;
+    bool _bVideoShowing = false;
     int _iPlayCount = 0;
 };

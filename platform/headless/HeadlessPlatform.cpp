@@ -16,8 +16,8 @@ CPlatform::Services CHeadlessPlatform::services() {
     oServices.pAndroid = &_oAndroid;
     oServices.pHttp = &_oHttp;
     oServices.pLog = &_oLog;
+    oServices.pAds = &_oAds;
     // SDK slots: filled by their fakes once they exist.
-    oServices.pAds = nullptr;
     oServices.pGameServices = nullptr;
     oServices.pFacebook = nullptr;
     return oServices;

@@ -2,8 +2,8 @@
 // CPlatform.
 //
 // PLATFORM      headless (tests)
-// LIMITATIONS   see each fake's header; the SDK slots (ads, game services,
-//               Facebook) are empty until their fakes are added below.
+// LIMITATIONS   see each fake's header; the SDK slots of game services and
+//               Facebook are empty until their fakes are added below.
 // DEPENDENCIES  SQLite (the store is the real CSqliteKeyValueStore, in memory
 //               unless a file is named).
 //
@@ -13,6 +13,7 @@
 
 #include "platform/Platform.h"
 #include "platform/headless/CapturedLog.h"
+#include "platform/headless/HeadlessAdsSdk.h"
 #include "platform/headless/HeadlessAndroidRuntime.h"
 #include "platform/headless/HeadlessApplication.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -49,6 +50,7 @@ public:
     CHeadlessHttpClient& http() { return _oHttp; }
     CHeadlessAndroidRuntime& android() { return _oAndroid; }
     CCapturedLog& log() { return _oLog; }
+    CHeadlessAdsSdk& ads() { return _oAds; }
     // The key-value store; null only if SQLite could not open it (logged).
     IKeyValueStore* store();
 
@@ -69,7 +71,8 @@ private:
     CHeadlessAndroidRuntime _oAndroid;
     CCapturedLog _oLog;
     std::unique_ptr<CSqliteKeyValueStore> _pStore;
-    // SDK fakes (ads, game services, Facebook) go here, with their slots in
+    CHeadlessAdsSdk _oAds;
+    // SDK fakes (game services, Facebook) go here, with their slots in
     // services().
     bool _bInstalled = false;
 };

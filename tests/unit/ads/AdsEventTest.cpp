@@ -1,0 +1,101 @@
+#include "ads/CAdsEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+AdsEventHandler appending(std::vector<int>* pOut, int iMark) {
+    return AdsEventHandler::free([pOut, iMark](const CParamList*) { pOut->push_back(iMark); });
+}
+}  // namespace
+
+TEST(AdsEvent, RaisesEveryHandlerInOrderWithTheList) {
+    CAdsEvent oEvent(CAdsEvent::makeDoNothingList());
+    std::vector<CParamList> aSeen;
+    std::vector<int> aOrder;
+    oEvent.subscribe(AdsEventHandler::free([&](const CParamList* a) {
+        aSeen.push_back(*a);
+        aOrder.push_back(1);
+    }));
+    oEvent.subscribe(appending(&aOrder, 2));
+    oEvent.raise(CParamList{4});
+    EXPECT_EQ(aOrder, (std::vector<int>{1, 2}));
+    ASSERT_EQ(aSeen.size(), 1u);
+    EXPECT_EQ(aSeen[0], CParamList{4});
+    EXPECT_EQ(oEvent.handlerCount(), 3u);  // the do-nothing one stays first
+}
+
+TEST(AdsEvent, UnsubscribeRemovesOnlyItsHandler) {
+    CAdsEvent oEvent(CAdsEvent::makeDoNothingList());
+    std::vector<int> aOrder;
+    const int iA = oEvent.subscribe(appending(&aOrder, 1));
+    const int iB = oEvent.subscribe(appending(&aOrder, 2));
+    EXPECT_NE(iA, iB);
+    EXPECT_TRUE(oEvent.unsubscribe(iA));
+    EXPECT_FALSE(oEvent.unsubscribe(iA));  // already gone
+    EXPECT_FALSE(oEvent.unsubscribe(0));   // the built-in handler stays
+    oEvent.raise({0});
+    EXPECT_EQ(aOrder, std::vector<int>{2});
+    EXPECT_EQ(oEvent.handlerCount(), 2u);
+    EXPECT_TRUE(oEvent.unsubscribe(iB));
+}
+
+TEST(AdsEvent, ChangesDuringARaiseApplyFromTheNextOne) {
+    CAdsEvent oEvent;
+    std::vector<int> aOrder;
+    int iSelf = 0;
+    iSelf = oEvent.subscribe(AdsEventHandler::free([&](const CParamList*) {
+        aOrder.push_back(1);
+        oEvent.unsubscribe(iSelf);
+        oEvent.subscribe(appending(&aOrder, 3));
+    }));
+    oEvent.subscribe(appending(&aOrder, 2));
+    oEvent.raise({0});
+    EXPECT_EQ(aOrder, (std::vector<int>{1, 2}));  // the list as the raise began
+    aOrder.clear();
+    oEvent.raise({0});
+    EXPECT_EQ(aOrder, (std::vector<int>{2, 3}));
+}
+
+TEST(AdsEvent, HandlerOfAGoneOwnerDoesNothing) {
+    CAdsEvent oEvent;
+    int iCalls = 0;
+    auto pOwner = std::make_shared<int>(0);
+    oEvent.subscribe(AdsEventHandler(pOwner, [&](const CParamList*) { ++iCalls; }));
+    oEvent.raise({0});
+    pOwner.reset();
+    oEvent.raise({0});
+    EXPECT_EQ(iCalls, 1);
+}
+
+TEST(AdsEvent, ConcurrentSubscriptionsAreNeverLost) {
+    CAdsEvent oEvent(CAdsEvent::makeDoNothingList());
+    constexpr int THREADS = 8;
+    constexpr int PER_THREAD = 200;
+    std::vector<std::vector<int>> aTokens(THREADS);
+    std::vector<std::thread> aThreads;
+    for (int t = 0; t < THREADS; ++t)
+        aThreads.emplace_back([&, t] {
+            for (int i = 0; i < PER_THREAD; ++i)
+                aTokens[t].push_back(oEvent.subscribe(AdsEventHandler::free([](const CParamList*) {})));
+        });
+    for (auto& oThread : aThreads) oThread.join();
+    EXPECT_EQ(oEvent.handlerCount(), static_cast<std::size_t>(THREADS * PER_THREAD + 1));
+
+    // Half the threads unsubscribe while the others subscribe again.
+    aThreads.clear();
+    for (int t = 0; t < THREADS; ++t)
+        aThreads.emplace_back([&, t] {
+            for (int i = 0; i < PER_THREAD; ++i) {
+                if (t % 2 == 0)
+                    EXPECT_TRUE(oEvent.unsubscribe(aTokens[t][i]));
+                else
+                    oEvent.subscribe(AdsEventHandler::free([](const CParamList*) {}));
+            }
+        });
+    for (auto& oThread : aThreads) oThread.join();
+    EXPECT_EQ(oEvent.handlerCount(), static_cast<std::size_t>(THREADS * PER_THREAD + 1));
+}
