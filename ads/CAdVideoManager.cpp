@@ -5,12 +5,7 @@
 #include "platform/Statics.h"
 #include "platform/resources/Resources.h"
 
-#if __has_include("core/CMain.h")
 #include "core/CMain.h"
-#define ZUNA_ADS_HAVE_CMAIN 1
-#else
-#include "platform/scene/Scene.h"
-#endif
 
 Ref<CAdVideoManager> CAdVideoManager::s_oAdVideoManager;
 CAdVideoManager::ActionWithParam CAdVideoManager::_oCbCompleted;
@@ -92,7 +87,6 @@ void CAdVideoManager::_answer(bool bResult) {
     if (cb) cb(bResult);
 }
 
-#ifdef ZUNA_ADS_HAVE_CMAIN
 void CAdVideoManager::_stopUpdate() {
     if (CMain* pMain = CMain::s_oMain.get())
         pMain->stopUpdate();
@@ -106,15 +100,3 @@ void CAdVideoManager::_startUpdate() {
     else
         CDebug::log("CAdVideoManager: no application controller to resume");
 }
-#else
-// Until the application controller is part of the build: its pause and resume.
-void CAdVideoManager::_stopUpdate() {
-    CTime::setTimeScale(0.0f);
-    if (IAudio* pAudio = CPlatform::audio()) pAudio->setMasterVolume(0.0f);
-}
-
-void CAdVideoManager::_startUpdate() {
-    CTime::setTimeScale(1.0f);
-    if (IAudio* pAudio = CPlatform::audio()) pAudio->setMasterVolume(1.0f);
-}
-#endif

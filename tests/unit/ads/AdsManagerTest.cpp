@@ -154,7 +154,9 @@ void AdsManager::failShownBanner(bool bSecondProvider, int iIndexAfter, bool bSh
     EXPECT_EQ(ads()->currentBannerProvider(), iIndexAfter);
     EXPECT_EQ(!oShown.isVisible(), bShownBannerHidden);
     EXPECT_TRUE(admob()->isBannerArmed()) << "the failing provider is always armed again";
-    if (pSecond) EXPECT_EQ(pSecond->count("startUpdateBanner"), 1);
+    if (pSecond) {
+        EXPECT_EQ(pSecond->count("startUpdateBanner"), 1);
+    }
 }
 
 TEST_F(AdsManager, BannerFailureWithOneProviderStaysAndHidesNothing) { failShownBanner(false, 0, false); }
