@@ -93,6 +93,7 @@ export class MockShell {
     this.calls = [];           // page calls this mock made
     this._waiters = [];
     this._flushes = 0;
+    this.answered = Promise.resolve();
   }
 
   async install() {
@@ -162,7 +163,8 @@ export class MockShell {
         w.resolve(msg);
       }
     }
-    if (this.answers) this._answer(msg).catch(() => {});
+    // Tests await `answered` to know the shell's replies so far have run.
+    if (this.answers) this.answered = this.answered.then(() => this._answer(msg)).catch(() => {});
   }
 
   async _answer(msg) {
