@@ -94,6 +94,7 @@ test('the texts follow the language the shell sends', async () => {
 test('picking a web game posts game_selected, then the page loads the game', async () => {
   const { page, shell, context } = await home();
   await shell.waitForAction('init_homepage');
+  await shell.answered;
   await Promise.all([
     page.waitForURL(`${server.origin}${HOME}games/star-catcher/`),
     page.click('[data-row="catalogue"] [data-game="star-catcher"]'),
@@ -111,6 +112,7 @@ test('picking a web game posts game_selected, then the page loads the game', asy
 test('picking a native game only posts game_selected: the shell starts the app', async () => {
   const { page, shell, context } = await home();
   await shell.waitForAction('init_homepage');
+  await shell.answered;
   let navigations = 0;
   page.on('framenavigated', (f) => { if (f === page.mainFrame()) navigations += 1; });
   await page.click('[data-row="catalogue"] [data-game="native-space-miner"]');
@@ -126,17 +128,19 @@ test('picking a native game only posts game_selected: the shell starts the app',
 });
 
 test('the cards are touch-sized and the page loads nothing from elsewhere', async () => {
-  const { page, context } = await openPage(browser, null, { answers: true, viewport: { width: 360, height: 740 } });
+  const { page, shell, context } = await openPage(browser, null, { answers: true, viewport: { width: 360, height: 740 } });
   const foreign = [];
   page.on('request', (req) => { if (!req.url().startsWith(server.origin)) foreign.push(req.url()); });
   await page.goto(server.origin + HOME);
+  await shell.waitForAction('init_homepage');
+  await shell.answered; // the answers re-render the page
   await page.waitForLoadState('load');
   const sizes = await page.$$eval('[data-game], #maker', (els) => els.map((e) => {
     const r = e.getBoundingClientRect();
-    return [r.width, r.height];
+    return [e.dataset.game || e.id, e.parentElement.dataset.row, r.width, r.height];
   }));
-  for (const [w, h] of sizes) {
-    assert.ok(w >= 48 && h >= 48, `touch target ${w}x${h}`);
+  for (const [what, row, w, h] of sizes) {
+    assert.ok(w >= 48 && h >= 48, `touch target ${what} in ${row}: ${w}x${h}`);
   }
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
   assert.ok(overflow <= 0, `page is ${overflow}px wider than a phone screen`);

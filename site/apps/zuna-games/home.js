@@ -121,6 +121,12 @@
     row.closest('.shelf').classList.toggle('is-empty', row.children.length === 0);
   }
 
+  function renderVersion() {
+    var v = document.getElementById('version');
+    v.hidden = _szVersion === null;
+    v.textContent = _szVersion === null ? '' : format(texts().version, _szVersion);
+  }
+
   function render() {
     var t = texts();
     document.documentElement.lang = _szLang === 'italian' ? 'it' : 'en';
@@ -137,9 +143,7 @@
     });
     fillRow('favourites', _aRows.favourites);
     fillRow('recentlyplayed', _aRows.recentlyplayed);
-    var v = document.getElementById('version');
-    v.hidden = _szVersion === null;
-    v.textContent = _szVersion === null ? '' : format(t.version, _szVersion);
+    renderVersion();
   }
 
   function open(key) {
@@ -184,7 +188,7 @@
   });
   SDK.on('appversion', function (version) {
     _szVersion = version;
-    render();
+    renderVersion();
   });
 
   render();
