@@ -1,5 +1,7 @@
 #include "platform/scene/Scene.h"
 
+#include <algorithm>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -9,8 +11,8 @@ std::mutex& queueMutex() {
     static std::mutex* s_pMutex = new std::mutex();  // never freed: threads may post at exit
     return *s_pMutex;
 }
-std::vector<std::function<void()>>& queue() {
-    static auto* s_pQueue = new std::vector<std::function<void()>>();
+std::deque<std::function<void()>>& queue() {
+    static auto* s_pQueue = new std::deque<std::function<void()>>();
     return *s_pQueue;
 }
 }  // namespace
@@ -25,14 +27,26 @@ void CMainThread::runPending() {
     std::vector<std::function<void()>> aCalls;
     {
         std::lock_guard<std::mutex> oLock(queueMutex());
-        aCalls.swap(queue());
+        // A flood (a page posting as fast as it can) is spread over frames, so
+        // that frames keep being drawn; the order is kept.
+        const std::size_t iTake = std::min(queue().size(), MAX_CALLS_PER_TICK);
+        aCalls.reserve(iTake);
+        for (std::size_t i = 0; i < iTake; ++i) {
+            aCalls.push_back(std::move(queue().front()));
+            queue().pop_front();
+        }
     }
     // Calls posted while these run wait for the next tick.
     for (auto& fn : aCalls) fn();
 }
 
+std::size_t CMainThread::pendingCount() {
+    std::lock_guard<std::mutex> oLock(queueMutex());
+    return queue().size();
+}
+
 void CMainThread::clear() {
-    std::vector<std::function<void()>> aDropped;
+    std::deque<std::function<void()>> aDropped;
     {
         std::lock_guard<std::mutex> oLock(queueMutex());
         aDropped.swap(queue());

@@ -136,7 +136,11 @@ public:
 // Safe to call from any thread.
 class CMainThread {
 public:
+    // Most calls one tick runs; the rest wait, in order, for the next ticks.
+    static constexpr std::size_t MAX_CALLS_PER_TICK = 512;
+
     static void post(std::function<void()> fn);
     static void runPending();  // called by CScene::tick
+    static std::size_t pendingCount();
     static void clear();
 };
