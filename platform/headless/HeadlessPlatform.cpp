@@ -17,9 +17,8 @@ CPlatform::Services CHeadlessPlatform::services() {
     oServices.pHttp = &_oHttp;
     oServices.pLog = &_oLog;
     oServices.pAds = &_oAds;
-    // SDK slots: filled by their fakes once they exist.
-    oServices.pGameServices = nullptr;
-    oServices.pFacebook = nullptr;
+    oServices.pGameServices = &_oGameServices;
+    oServices.pFacebook = &_oFacebook;
     return oServices;
 }
 

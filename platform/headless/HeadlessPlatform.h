@@ -2,8 +2,7 @@
 // CPlatform.
 //
 // PLATFORM      headless (tests)
-// LIMITATIONS   see each fake's header; the SDK slots of game services and
-//               Facebook are empty until their fakes are added below.
+// LIMITATIONS   see each fake's header.
 // DEPENDENCIES  SQLite (the store is the real CSqliteKeyValueStore, in memory
 //               unless a file is named).
 //
@@ -18,6 +17,8 @@
 #include "platform/headless/HeadlessApplication.h"
 #include "platform/headless/HeadlessAudio.h"
 #include "platform/headless/HeadlessDevice.h"
+#include "platform/headless/HeadlessFacebookSdk.h"
+#include "platform/headless/HeadlessGameServices.h"
 #include "platform/headless/HeadlessHttpClient.h"
 #include "platform/headless/HeadlessWebView.h"
 
@@ -49,6 +50,8 @@ public:
     CHeadlessWebView& webView() { return _oWebView; }
     CHeadlessHttpClient& http() { return _oHttp; }
     CHeadlessAndroidRuntime& android() { return _oAndroid; }
+    CHeadlessGameServices& gameServices() { return _oGameServices; }
+    CHeadlessFacebookSdk& facebook() { return _oFacebook; }
     CCapturedLog& log() { return _oLog; }
     CHeadlessAdsSdk& ads() { return _oAds; }
     // The key-value store; null only if SQLite could not open it (logged).
@@ -72,7 +75,7 @@ private:
     CCapturedLog _oLog;
     std::unique_ptr<CSqliteKeyValueStore> _pStore;
     CHeadlessAdsSdk _oAds;
-    // SDK fakes (game services, Facebook) go here, with their slots in
-    // services().
+    CHeadlessGameServices _oGameServices;
+    CHeadlessFacebookSdk _oFacebook;
     bool _bInstalled = false;
 };
