@@ -3,6 +3,7 @@
 #include "ads/CAdVideoManager.h"
 #include "ads/CAdsManager.h"
 #include "bridge/CWebView.h"
+#include "bridge/servicesMessages.h"
 #include "core/CMain.h"
 #include "core/settings.h"
 #include "platform/Platform.h"
@@ -405,6 +406,8 @@ void communicatorManager::manageMessage(const std::string& szMsg) {
                 return;
             }
         }
-        // An action this shell does not know: nothing happens.
+        // The online services' actions (bridge/servicesMessages.h); any
+        // other action this shell does not know: nothing happens.
+        servicesMessages::handle(szAction, *oMessage);
     }
 }

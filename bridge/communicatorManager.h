@@ -36,6 +36,7 @@
 //   mellowforgelink      -; IApplication::openURL(the maker's site)
 //   start_match / end_match / restart_match (level), send_score (score),
 //   start_session, end_session: logs only; trace / javascript_error (message): log
+//   services_*, facebook_*: the online services (bridge/servicesMessages.h)
 //
 // Static class, main thread only; messages are handled one at a time in the
 // order the page posted them.
