@@ -31,7 +31,7 @@ test('the home page posts init_homepage once it is up, and nothing else', async 
   await shell.flush();
   assert.deepEqual(shell.texts(), ['{"action":"init_homepage"}']);
   // Every card of the catalogue is there before the shell answers.
-  assert.deepEqual(await rowKeys(page, 'catalogue'), ['star-catcher', 'tower-stack', 'comet-run', 'native-space-miner']);
+  assert.deepEqual(await rowKeys(page, 'catalogue'), ['star-catcher', 'tower-stack', 'comet-run', 'native-quiet-orbit']);
   assert.deepEqual(pageErrors, []);
   await context.close();
 });
@@ -115,11 +115,11 @@ test('picking a native game only posts game_selected: the shell starts the app',
   await shell.answered;
   let navigations = 0;
   page.on('framenavigated', (f) => { if (f === page.mainFrame()) navigations += 1; });
-  await page.click('[data-row="catalogue"] [data-game="native-space-miner"]');
+  await page.click('[data-row="catalogue"] [data-game="native-quiet-orbit"]');
   await page.click('#maker');
   await shell.flush();
   assert.deepEqual(shell.texts().slice(1), [
-    '{"action":"game_selected","game":"native-space-miner"}',
+    '{"action":"game_selected","game":"native-quiet-orbit"}',
     '{"action":"mellowforgelink"}',
   ]);
   assert.equal(navigations, 0);

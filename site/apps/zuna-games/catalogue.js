@@ -29,10 +29,10 @@ window.ZUNA_CATALOGUE = [
     orientation: 'landscape'
   },
   {
-    key: 'native-space-miner',
-    art: 'art/space-miner.svg',
-    title: { english: 'Space Miner', italian: 'Minatore Spaziale' },
-    blurb: { english: 'Our app: dig for crystals', italian: 'La nostra app: scava cristalli' },
+    key: 'native-quiet-orbit',
+    art: 'art/quiet-orbit.svg',
+    title: { english: 'Quiet Orbit', italian: 'Orbita Tranquilla' },
+    blurb: { english: 'Our app: mine crystals in orbit', italian: 'La nostra app: cristalli in orbita' },
     orientation: 'portrait'
   }
 ];
