@@ -64,10 +64,14 @@ TEST_F(CAdsUnderFaultsTest, AnHourOfFailedLoadsRetriesEveryThirtySecondsWithoutG
     EXPECT_EQ(pManager->providerCount(), iProviders);
     // Only the newest object of each kind is held; the SDK's records keep the rest.
     for (const auto& pBanner : oAds.banners()) {
-        if (pBanner.get() != oAds.lastBanner()) EXPECT_EQ(pBanner.use_count(), 1) << "a dropped banner view is still held";
+        if (pBanner.get() != oAds.lastBanner()) {
+            EXPECT_EQ(pBanner.use_count(), 1) << "a dropped banner view is still held";
+        }
     }
     for (const auto& pInterstitial : oAds.interstitials()) {
-        if (pInterstitial.get() != oAds.lastInterstitial()) EXPECT_EQ(pInterstitial.use_count(), 1);
+        if (pInterstitial.get() != oAds.lastInterstitial()) {
+            EXPECT_EQ(pInterstitial.use_count(), 1);
+        }
     }
 }
 
