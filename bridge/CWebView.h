@@ -44,9 +44,9 @@ public:
 
     // The store's details page; the package id follows the query key "id".
     static constexpr const char* STORE_DETAILS_URL = "https://play.google.com/store/apps/details?id=";
-    // Bottom margin at creation, in pixels: clears the tallest banner reserve
-    // (90 dp on a large screen at up to xxxhdpi is well below it, 50 dp at any
-    // common density too) until the layout's first pass sets the exact one.
+    // Bottom margin at creation, in pixels: the banner reserve that the
+    // layout's portrait pass sets too (a 50 dp banner at 480 dpi), so the page
+    // never sits under the banner before that pass runs.
     static constexpr int INITIAL_BOTTOM_MARGIN = 150;
     // Name of the child object that carries the view.
     static constexpr const char* VIEW_OBJECT_NAME = "WebViewObject";

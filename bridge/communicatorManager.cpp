@@ -62,7 +62,9 @@ std::string communicatorManager::callOnClickHelp() { return "unityToGameOnClickH
 std::string communicatorManager::callOnClickRestart() { return "unityToGameOnClickRestart()"; }
 std::string communicatorManager::callOnClickConfig() { return "unityToGameOnClickConfig()"; }
 std::string communicatorManager::callOnClickPause() { return "unityToGameOnClickPause()"; }
-std::string communicatorManager::callFocus(bool bFocus) { return bFocus ? "unityToGameResume()" : "unityToGamePause()"; }
+std::string communicatorManager::callFocus(bool bFocus) {
+    return bFocus ? "unityToGameResume()" : "unityToGamePause()";
+}
 
 bool communicatorManager::parseDecimalInt(const std::string& szText, int& iOut) {
     const char* pBegin = szText.data();
@@ -119,7 +121,8 @@ public:
         if (_szError.empty()) return true;
         if (!_bLogged) {
             _bLogged = true;
-            CDebug::log(std::string(communicatorManager::IGNORED_PREFIX) + _szError + " (action \"" + _szAction + "\")");
+            CDebug::log(std::string(communicatorManager::IGNORED_PREFIX) + _szError + " (action \"" + _szAction +
+                        "\")");
         }
         return false;
     }
@@ -283,8 +286,7 @@ void onSetSaveData(CFieldReader& oFields) {
     const std::string szKey = oFields.stripped("key");
     const std::optional<std::string> szData = oFields.raw("data");
     if (oFields.ok()) {
-        if (gameStateManager::isReservedKey(szKey))
-            oFields.fail("save key \"" + szKey + "\" holds the player's list");
+        if (gameStateManager::isReservedKey(szKey)) oFields.fail("save key \"" + szKey + "\" holds the player's list");
         // The message reader does not check values it skips; this text is
         // stored and later inserted into a page call, so check it whole.
         else if (!isValidJson(*szData))

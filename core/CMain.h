@@ -24,11 +24,11 @@ public:
     using ActionWithParam = ::ActionWithParam;
 
     // --- Process-wide values (initial values at process start) -------------------
-    static Ref<CMain> s_oMain;            // the one controller (none until start-up)
-    static bool s_bOrientationPortrait;   // true: screen at least as tall as wide; written by the watch only
-    static bool s_bAudioActive;           // the audio switch; true at launch
-    static bool s_bFirstTimePlay;         // cleared by the splash when its fade ends
-    static std::string s_szLang;          // "english" or "italian"
+    static Ref<CMain> s_oMain;           // the one controller (none until start-up)
+    static bool s_bOrientationPortrait;  // true: screen at least as tall as wide; written by the watch only
+    static bool s_bAudioActive;          // the audio switch; true at launch
+    static bool s_bFirstTimePlay;        // cleared by the splash when its fade ends
+    static std::string s_szLang;         // "english" or "italian"
 
     // Template of the game / home-page preloader, the splash and the dialog.
     static constexpr const char* PRELOADER_TEMPLATE = "prefab/PreloaderGame";

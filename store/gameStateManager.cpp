@@ -57,9 +57,7 @@ bool gameStateManager::isReservedKey(const std::string& szKey) {
     return szKey == s_szFavouriteSaveKey || szKey == s_szRecentlyPlayedKey;
 }
 
-bool gameStateManager::isStorableName(const std::string& szName) {
-    return isValidJson("\"" + szName + "\"");
-}
+bool gameStateManager::isStorableName(const std::string& szName) { return isValidJson("\"" + szName + "\""); }
 
 std::vector<std::string> gameStateManager::readList(const std::string& szKey) {
     std::vector<std::string> aNames;

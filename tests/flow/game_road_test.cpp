@@ -33,9 +33,9 @@ TEST_F(CGameRoadTest, FirstHomePageReceivesLanguageEmptyListsAndVersionAndStaysI
     const std::size_t iMark = scriptMark();
     page(R"({"action":"init_homepage"})");
 
-    EXPECT_EQ(scriptsSince(iMark), (Scripts{"unityToGameOnChangeLanguage( {lang: 'english'})",
-                                            "unityToGameOnListFavourites()", "unityToGameOnListRecentlyPlayed()",
-                                            "unityToGameOnAppVersionID(1.05)"}));
+    EXPECT_EQ(scriptsSince(iMark),
+              (Scripts{"unityToGameOnChangeLanguage( {lang: 'english'})", "unityToGameOnListFavourites()",
+                       "unityToGameOnListRecentlyPlayed()", "unityToGameOnAppVersionID(1.05)"}));
     EXPECT_EQ(log().countExact("CMain.s_oMain.getState():1"), 1);
     EXPECT_EQ(mainState(), settings::STATE_SPLASH);
     EXPECT_EQ(bannerRestarts(), 0);

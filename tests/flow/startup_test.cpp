@@ -99,10 +99,8 @@ TEST_P(CStartupLanguageTest, DeviceLanguageSelectsTheShellLanguage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CStartupLanguageTest,
-                         ::testing::Values(CLanguageCase{"English", "english"},
-                                           CLanguageCase{"Italian", "italian"},
-                                           CLanguageCase{"German", "english"},
-                                           CLanguageCase{"", "english"}),
+                         ::testing::Values(CLanguageCase{"English", "english"}, CLanguageCase{"Italian", "italian"},
+                                           CLanguageCase{"German", "english"}, CLanguageCase{"", "english"}),
                          [](const auto& oInfo) {
                              return std::string(*oInfo.param.szDevice ? oInfo.param.szDevice : "Empty");
                          });

@@ -29,12 +29,26 @@ TEST_F(CProtocolTest, ProgressParsesDecimalIntegersThatFitThirtyTwoBits) {
         int iValue;
     };
     const CCase aCases[] = {
-        {"0", true, 0},           {"40", true, 40},          {"-5", true, -5},         {"+7", true, 7},
-        {"007", true, 7},         {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN},
-        {"2147483648", false, 0}, {"99999999999999999999", false, 0}, {"-2147483649", false, 0},
-        {"", false, 0},           {"4.5", false, 0},         {"40%", false, 0},        {" 40", false, 0},
-        {"0x10", false, 0},       {"+-1", false, 0},         {"--1", false, 0},        {"+", false, 0},
-        {"-", false, 0},          {"1e3", false, 0},
+        {"0", true, 0},
+        {"40", true, 40},
+        {"-5", true, -5},
+        {"+7", true, 7},
+        {"007", true, 7},
+        {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"2147483648", false, 0},
+        {"99999999999999999999", false, 0},
+        {"-2147483649", false, 0},
+        {"", false, 0},
+        {"4.5", false, 0},
+        {"40%", false, 0},
+        {" 40", false, 0},
+        {"0x10", false, 0},
+        {"+-1", false, 0},
+        {"--1", false, 0},
+        {"+", false, 0},
+        {"-", false, 0},
+        {"1e3", false, 0},
     };
     for (const CCase& oCase : aCases) {
         int iValue = 12345;
@@ -147,9 +161,11 @@ TEST_F(CProtocolTest, MatchAndSessionEventsOnlyLog) {
 
 TEST_F(CProtocolTest, ButtonActionsShowAndHideTheirButtons) {
     ASSERT_TRUE(CInterface::s_oInterface);
-    const std::pair<const char*, const char*> aButtons[] = {
-        {"exit", "but_exit"}, {"help", "but_help_icon"}, {"restart", "but_restart"},
-        {"config", "but_menu"}, {"pause", "but_pause"}};
+    const std::pair<const char*, const char*> aButtons[] = {{"exit", "but_exit"},
+                                                            {"help", "but_help_icon"},
+                                                            {"restart", "but_restart"},
+                                                            {"config", "but_menu"},
+                                                            {"pause", "but_pause"}};
     for (const auto& [szAction, szButton] : aButtons) {
         SCOPED_TRACE(szButton);
         page(std::string(R"({"action":"show_)") + szAction + R"(_but"})");
@@ -221,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         CBadCase{"Empty", "", 1}, CBadCase{"NotJson", "game_ready", 1}, CBadCase{"Array", R"(["game_ready"])", 1},
         CBadCase{"String", R"("game_ready")", 1}, CBadCase{"Truncated", R"({"action":"game_ready")", 1},
         CBadCase{"BrokenValueElsewhere", R"({"action":"game_selected","game":"x","junk":tru})", 1},
-        CBadCase{"TrailingText", R"({"action":"game_ready"} x)", 1},
-        CBadCase{"NoAction", R"({"game":"tower"})", 1}, CBadCase{"ActionTooShort", R"({"action":1})", 1},
+        CBadCase{"TrailingText", R"({"action":"game_ready"} x)", 1}, CBadCase{"NoAction", R"({"game":"tower"})", 1},
+        CBadCase{"ActionTooShort", R"({"action":1})", 1},
         CBadCase{"UnknownAction", R"({"action":"launch_rockets"})", 0},
         CBadCase{"ActionNotExact", R"({"action":"GAME_READY"})", 0},
         CBadCase{"GameMissing", R"({"action":"game_selected"})", 1},

@@ -21,8 +21,8 @@ TEST_F(CWebViewHostTest, CreationInitsSetsFirstMarginsHidesAndLoadsTheHomePageIn
     ASSERT_GE(aOps.size(), 4u);
     const int iTop = static_cast<int>(screen_manager::s_iBarHeightPixel);
     EXPECT_EQ(aOps[0], "init");
-    EXPECT_EQ(aOps[1], "setMargins(0," + std::to_string(iTop) + ",0," +
-                           std::to_string(CWebView::INITIAL_BOTTOM_MARGIN) + ")");
+    EXPECT_EQ(aOps[1],
+              "setMargins(0," + std::to_string(iTop) + ",0," + std::to_string(CWebView::INITIAL_BOTTOM_MARGIN) + ")");
     EXPECT_EQ(aOps[2], "setVisibility(false)");
     EXPECT_EQ(aOps[3], "loadURL(" + settings::HOME_PAGE + ")");
     EXPECT_GT(iTop, 0);
@@ -36,10 +36,10 @@ TEST_F(CWebViewHostTest, CallbacksWriteTheirExactLogLines) {
     webView().deliverPageMessageNow(R"({"action":"preloading_homepage"})");
     webView().deliverLoadErrorNow("net::ERR_NAME_NOT_RESOLVED");
     webView().deliverLoadedNow("http://example.test/apps/zuna-games/");
-    EXPECT_EQ(logLines(), (std::vector<std::string>{R"(CallFromJS[{"action":"preloading_homepage"}])",
-                                                    "CallOnError[net::ERR_NAME_NOT_RESOLVED]",
-                                                    "CallOnLoaded[http://example.test/apps/zuna-games/]",
-                                                    "http://example.test/apps/zuna-games/"}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{
+                  R"(CallFromJS[{"action":"preloading_homepage"}])", "CallOnError[net::ERR_NAME_NOT_RESOLVED]",
+                  "CallOnLoaded[http://example.test/apps/zuna-games/]", "http://example.test/apps/zuna-games/"}));
 }
 
 TEST_F(CWebViewHostTest, NativeGamesTableHasEightWellFormedDistinctRows) {
@@ -62,9 +62,9 @@ struct CNativeCase {
     const char* szName;
     bool bInstalled;
     CHeadlessAndroidRuntime::EFailure eFailure;
-    bool bStarted;      // the activity was started
-    bool bStorePage;    // the store page was opened
-    bool bErrorLine;    // an error line was written
+    bool bStarted;    // the activity was started
+    bool bStorePage;  // the store page was opened
+    bool bErrorLine;  // an error line was written
 };
 
 class CNativeGameTest : public CShellHarness, public ::testing::WithParamInterface<CNativeCase> {};

@@ -48,9 +48,9 @@ TEST_F(CGameStateManagerTest, CompletionCallbacksRunBeforeReturningAndDefaultToN
     int iLoads = 0;
     int iSaves = 0;
     gameStateManager::saveGame("k", "1", gameStateManager::ActionWithParam::free([&](const CParamList* a) {
-        ++iSaves;
-        EXPECT_TRUE(a && a->empty());
-    }));
+                                   ++iSaves;
+                                   EXPECT_TRUE(a && a->empty());
+                               }));
     gameStateManager::loadGame("k", gameStateManager::ActionWithParam::free([&](const CParamList*) { ++iLoads; }));
     EXPECT_EQ(iSaves, 1);
     EXPECT_EQ(iLoads, 1);

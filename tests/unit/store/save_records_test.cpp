@@ -16,7 +16,7 @@ TEST(GameListTest, PrintsBothEntriesCompactAndUnescapedInListOrder) {
     EXPECT_EQ(oList.toJSONRecentlyPlayed(), R"({"recentlyplayed":["moss-golf","tide","moss-golf"]})");
 
     oList.removeAt(0);
-    oList.removeAt(7);   // out of range: nothing
+    oList.removeAt(7);  // out of range: nothing
     oList.removeAt(-1);
     EXPECT_EQ(oList.toJSONFavourite(), R"({"preferred":["tide","moss-golf"]})");
 }
@@ -46,21 +46,20 @@ TEST_P(CSaveRoundTripTest, ReadsTheDataTextBackUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Data, CSaveRoundTripTest,
-    ::testing::Values(
-        CDataCase{"String", "k", R"("hello")"},
-        CDataCase{"ObjectWithPunctuationInStrings", "k", R"({"a":"x,y]}\"z","b":["[{,"],"c":{"d":"\"]}"}})"},
-        CDataCase{"Array", "k", R"([1,"two",{"three":3}])"},
-        CDataCase{"Number", "k", "42"},
-        CDataCase{"EmptyString", "k", R"("")"},
-        CDataCase{"DataHoldingTheMarker", "k", R"({"x":"\",\"gamedata\":[\"","y":"\"]}"})"},
-        CDataCase{"KeyHoldingTheMarker", R"("x":"y","gamedata":["z"])", R"({"v":1})"},
-        CDataCase{"RecordInsideData", "k", R"({"gamename":"k","gamedata":["1"]})"}),
+    ::testing::Values(CDataCase{"String", "k", R"("hello")"},
+                      CDataCase{"ObjectWithPunctuationInStrings", "k",
+                                R"({"a":"x,y]}\"z","b":["[{,"],"c":{"d":"\"]}"}})"},
+                      CDataCase{"Array", "k", R"([1,"two",{"three":3}])"}, CDataCase{"Number", "k", "42"},
+                      CDataCase{"EmptyString", "k", R"("")"},
+                      CDataCase{"DataHoldingTheMarker", "k", R"({"x":"\",\"gamedata\":[\"","y":"\"]}"})"},
+                      CDataCase{"KeyHoldingTheMarker", R"("x":"y","gamedata":["z"])", R"({"v":1})"},
+                      CDataCase{"RecordInsideData", "k", R"({"gamename":"k","gamedata":["1"]})"}),
     [](const auto& oInfo) { return std::string(oInfo.param.szName); });
 
 TEST(SaveGameTest, SomethingThatIsNotASaveRecordReadsAsNone) {
-    for (const char* szRecord : {"", "{}", "false", R"({"preferred":["a"]})", R"({"gamename":"k","time":"t"})",
-                                 R"({"gamename":"k","gamedata":["x"])", R"({"gamename":"k"]})",
-                                 R"({"gamename":"","gamedata":["]})"}) {
+    for (const char* szRecord :
+         {"", "{}", "false", R"({"preferred":["a"]})", R"({"gamename":"k","time":"t"})",
+          R"({"gamename":"k","gamedata":["x"])", R"({"gamename":"k"]})", R"({"gamename":"","gamedata":["]})"}) {
         EXPECT_EQ(SaveGame::readGameData(szRecord, "k"), std::nullopt) << szRecord;
     }
 }
