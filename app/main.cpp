@@ -64,10 +64,10 @@ void onActivate(GtkApplication* pApp, gpointer pData) {
         p->pAutomation = std::make_unique<CAutomation>(*p->pPlatform, CShellHost::probe(), [p] { quitSoon(p); });
         p->pAutomation->start();
     }
-    // Closing the window ends the run.
+    // Closing the window ends the run; the window itself goes with the platform.
     g_signal_connect(p->pPlatform->window().gtkWindow(), "close-request", G_CALLBACK((+[](GtkWindow*, gpointer pSim) {
                          quitSoon(static_cast<CSimulator*>(pSim));
-                         return FALSE;
+                         return TRUE;
                      })),
                      p);
 }

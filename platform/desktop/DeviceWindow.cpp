@@ -60,11 +60,15 @@ CDeviceWindow::CDeviceWindow(GtkApplication* pApp, CDesktopDevice& oDevice, CSim
 CDeviceWindow::~CDeviceWindow() {
     _oScreens.setChangedListener(nullptr);
     _oDevice.setScreenListener(nullptr);
-    if (_iTickId && _pSceneArea) gtk_widget_remove_tick_callback(_pSceneArea, _iTickId);
-    if (_pWindow) {
-        g_signal_handlers_disconnect_by_data(_pWindow, this);
+    if (!_pWindow) return;
+    // The window may already be destroyed (by GTK at shutdown); the reference
+    // taken at creation keeps the pointer valid to find that out.
+    g_signal_handlers_disconnect_by_data(_pWindow, this);
+    if (!_bWindowDestroyed) {
+        if (_iTickId) gtk_widget_remove_tick_callback(_pSceneArea, _iTickId);
         gtk_window_destroy(_pWindow);
     }
+    g_object_unref(_pWindow);
 }
 
 void CDeviceWindow::_buildWidgets() {
@@ -75,6 +79,11 @@ void CDeviceWindow::_buildWidgets() {
     g_object_unref(pCss);
 
     _pWindow = GTK_WINDOW(gtk_application_window_new(_pApp));
+    g_object_ref(_pWindow);
+    g_signal_connect(_pWindow, "destroy", G_CALLBACK((+[](GtkWidget*, gpointer pSelf) {
+                         static_cast<CDeviceWindow*>(pSelf)->_bWindowDestroyed = true;
+                     })),
+                     this);
     gtk_window_set_title(_pWindow, "Zuna shell simulator");
     gtk_widget_add_css_class(GTK_WIDGET(_pWindow), "zuna-sim");
     gtk_window_set_resizable(_pWindow, FALSE);

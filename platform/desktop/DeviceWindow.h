@@ -81,7 +81,8 @@ private:
     CDesktopDevice& _oDevice;
     CSimulatedScreens& _oScreens;
     bool _bControl;
-    GtkWindow* _pWindow = nullptr;
+    GtkWindow* _pWindow = nullptr;  // referenced: valid until this object goes
+    bool _bWindowDestroyed = false;
     GtkWidget* _pOverlay = nullptr;
     GtkWidget* _pSceneArea = nullptr;
     GtkWidget* _pTopLayer = nullptr;

@@ -136,6 +136,13 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
 
     g_signal_connect(_pView, "load-changed", G_CALLBACK(&CWebKitView::_onLoadChanged), this);
     g_signal_connect(_pView, "load-failed", G_CALLBACK(&CWebKitView::_onLoadFailed), this);
+    g_signal_connect(_pView, "web-process-terminated",
+                     G_CALLBACK((+[](WebKitWebView*, WebKitWebProcessTerminationReason eReason, gpointer) {
+                         CDebug::log(std::string("webview: the page's web process ended (") +
+                                     (eReason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory or ended") +
+                                     ")");
+                     })),
+                     this);
     _oWindow.attachWebView(this);
 }
 
