@@ -15,6 +15,7 @@
 #include <gio/gio.h>
 #include <gio/gunixinputstream.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -108,8 +109,9 @@ std::string CAutomation::error(const std::string& szMessage) {
     return "{\"ok\":false,\"error\":" + jsonString(szMessage) + "}";
 }
 
-CAutomation::CAutomation(CDesktopPlatform& oPlatform, CShellProbe oProbe, std::function<void()> fnQuit)
-    : _oPlatform(oPlatform), _oProbe(std::move(oProbe)), _fnQuit(std::move(fnQuit)) {}
+CAutomation::CAutomation(CDesktopPlatform& oPlatform, CShellProbe oProbe, std::function<void()> fnQuit,
+                         int iReplyFd)
+    : _oPlatform(oPlatform), _oProbe(std::move(oProbe)), _fnQuit(std::move(fnQuit)), _iReplyFd(iReplyFd) {}
 
 CAutomation::~CAutomation() {
     *_pAlive = false;
@@ -185,9 +187,21 @@ void CAutomation::_pump() {
 }
 
 void CAutomation::_write(const std::string& szLine) {
-    std::fwrite(szLine.data(), 1, szLine.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    std::string szOut = szLine + "\n";
+    const char* p = szOut.data();
+    std::size_t iLeft = szOut.size();
+    while (iLeft > 0) {
+        ssize_t iWritten = ::write(_iReplyFd, p, iLeft);
+        if (iWritten < 0 && errno == EINTR) continue;
+        if (iWritten <= 0) {
+            // Nobody reads the replies any more: end the run.
+            CDebug::log("automation: cannot write a reply; quitting");
+            _fnQuit();
+            return;
+        }
+        p += iWritten;
+        iLeft -= static_cast<std::size_t>(iWritten);
+    }
 }
 
 void CAutomation::run(const std::string& szLine, Reply fnReply) {

@@ -32,7 +32,8 @@ class CAutomation {
 public:
     using Reply = std::function<void(const std::string&)>;
 
-    CAutomation(CDesktopPlatform& oPlatform, CShellProbe oProbe, std::function<void()> fnQuit);
+    // Replies go to iReplyFd (the process's original standard output).
+    CAutomation(CDesktopPlatform& oPlatform, CShellProbe oProbe, std::function<void()> fnQuit, int iReplyFd);
     ~CAutomation();
     CAutomation(const CAutomation&) = delete;
     CAutomation& operator=(const CAutomation&) = delete;
@@ -61,6 +62,7 @@ private:
     CDesktopPlatform& _oPlatform;
     CShellProbe _oProbe;
     std::function<void()> _fnQuit;
+    int _iReplyFd;
     GInputStream* _pStdin = nullptr;
     GDataInputStream* _pLines = nullptr;
     GCancellable* _pCancel = nullptr;

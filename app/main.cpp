@@ -12,7 +12,10 @@
 
 #include <gtk/gtk.h>
 
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ struct CSimulator {
     std::unique_ptr<CAutomation> pAutomation;
     GtkApplication* pApp = nullptr;
     int iExitCode = 0;
+    int iReplyFd = -1;
     bool bStarted = false;
 };
 
@@ -61,7 +65,8 @@ void onActivate(GtkApplication* pApp, gpointer pData) {
     CShellHost::start();
 
     if (p->oOptions.bControl) {
-        p->pAutomation = std::make_unique<CAutomation>(*p->pPlatform, CShellHost::probe(), [p] { quitSoon(p); });
+        p->pAutomation = std::make_unique<CAutomation>(*p->pPlatform, CShellHost::probe(), [p] { quitSoon(p); },
+                                                      p->iReplyFd);
         p->pAutomation->start();
     }
     // Closing the window ends the run; the window itself goes with the platform.
@@ -91,8 +96,17 @@ int main(int argc, char** argv) {
     CDesktopOptions::setCurrent(oSim.oOptions);
     if (!oSim.oOptions.szLogFile.empty()) oSim.oLog.openFile(oSim.oOptions.szLogFile);
     if (oSim.oOptions.bControl) {
-        // Standard output carries the automation replies and nothing else.
+        // Standard output carries the automation replies and nothing else: the
+        // replies get a private copy of it, and descriptor 1 (which the web
+        // engine's child processes inherit) becomes standard error.
+        oSim.iReplyFd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (oSim.iReplyFd < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+            std::fprintf(stderr, "zuna-shell: cannot set up the automation output\n");
+            return 2;
+        }
         g_set_print_handler([](const gchar* sz) { std::fputs(sz, stderr); });
+        // A reader that went away shows as a failed write, not as a signal.
+        std::signal(SIGPIPE, SIG_IGN);
     }
 
     // The window is a few flat layers: GTK's cairo renderer keeps 60 frames per

@@ -64,6 +64,7 @@ void CDesktopDevice::setNetworkReachable(bool bOn) {
     if (_bNetwork == bOn) return;
     _bNetwork = bOn;
     CDebug::log(std::string("simulator: network ") + (bOn ? "on" : "off"));
+    if (_fnNetworkChanged) _fnNetworkChanged(bOn);
 }
 
 std::string CDesktopDevice::deviceModel() const { return "Zuna Simulator"; }

@@ -40,6 +40,8 @@ public:
     void rotate(bool bClockwise);
     // Called after every change of the screen size or orientation.
     void setScreenListener(std::function<void()> fn) { _fnScreenChanged = std::move(fn); }
+    // Called after every change of the network reachability.
+    void setNetworkListener(std::function<void(bool)> fn) { _fnNetworkChanged = std::move(fn); }
 
 private:
     static bool _isLandscape(int iOrientation) { return iOrientation == 3 || iOrientation == 4; }
@@ -52,4 +54,5 @@ private:
     std::string _szVersion;
     bool _bNetwork;
     std::function<void()> _fnScreenChanged;
+    std::function<void(bool)> _fnNetworkChanged;
 };

@@ -58,9 +58,13 @@ CDesktopPlatform::CDesktopPlatform(GtkApplication* pApp, const CDesktopOptions& 
     _pAudio = std::make_unique<CGstAudio>(oOptions.bControl);
     _pHttp = std::make_unique<CCurlHttpClient>();
     _pAndroid = std::make_unique<CDesktopAndroidRuntime>(oOptions.aInstalled, *_pScreens);
+    _pDevice->setNetworkListener([this](bool bOn) {
+        if (CWebKitView* pView = webView()) pView->setNetworkAvailable(bOn);
+    });
 }
 
 CDesktopPlatform::~CDesktopPlatform() {
+    _pDevice->setNetworkListener(nullptr);
     if (_pServer) _pServer->stop();
 }
 
@@ -100,7 +104,9 @@ CPlatform::Services CDesktopPlatform::services() {
     o.pAudio = _pAudio.get();
     o.pStore = _pStore.get();
     o.fnCreateWebView = [this]() -> std::unique_ptr<IWebView> {
-        return std::make_unique<CWebKitView>(*_pWindow, _szHomePage, _szDataDir);
+        auto pView = std::make_unique<CWebKitView>(*_pWindow, _szHomePage, _szDataDir);
+        pView->setNetworkAvailable(_pDevice->isNetworkReachable());
+        return pView;
     };
     o.pAndroid = _pAndroid.get();
     o.pHttp = _pHttp.get();

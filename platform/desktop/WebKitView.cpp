@@ -121,6 +121,7 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
     std::string szWebData = _szDataDir + "/web";
     std::string szWebCache = _szDataDir + "/web-cache";
     _pSession = webkit_network_session_new(szWebData.c_str(), szWebCache.c_str());
+    _applyNetwork();
 
     _pView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", _pContent,
                                           "network-session", _pSession, nullptr));
@@ -276,6 +277,24 @@ void CWebKitView::setZoom(double fZoom) {
     if (_pView && fZoom > 0) webkit_web_view_set_zoom_level(_pView, fZoom);
 }
 
+void CWebKitView::setNetworkAvailable(bool bAvailable) {
+    _bNetwork = bAvailable;
+    _applyNetwork();
+}
+
+void CWebKitView::_applyNetwork() {
+    if (!_pSession) return;
+    if (_bNetwork) {
+        webkit_network_session_set_proxy_settings(_pSession, WEBKIT_NETWORK_PROXY_MODE_DEFAULT, nullptr);
+        return;
+    }
+    // Every request, local ones included, goes to a proxy that cannot be
+    // reached: the engine reports the loads as failed, as offline.
+    WebKitNetworkProxySettings* pProxy = webkit_network_proxy_settings_new("http://0.0.0.0:9", nullptr);
+    webkit_network_session_set_proxy_settings(_pSession, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, pProxy);
+    webkit_network_proxy_settings_free(pProxy);
+}
+
 void CWebKitView::_onScriptMessage(WebKitUserContentManager*, JSCValue* pValue, void* pSelf) {
     auto* p = static_cast<CWebKitView*>(pSelf);
     if (!p->_committedIsHome()) {
@@ -302,6 +321,9 @@ void CWebKitView::_onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf) 
     if (iEvent == WEBKIT_LOAD_COMMITTED) {
         p->_oCommitted = CUrlOrigin::of(szAddress);
     } else if (iEvent == WEBKIT_LOAD_FINISHED) {
+        // A first load that failed ends once without an address; its error
+        // page then finishes with the address.
+        if (szAddress.empty()) return;
         p->_deliver([p, szAddress] {
             if (p->_fnLoaded) p->_fnLoaded(szAddress);
         });
@@ -313,7 +335,9 @@ int CWebKitView::_onLoadFailed(WebKitWebView*, int, const char* szURI, void* pEr
     auto* pErr = static_cast<GError*>(pError);
     // A load replaced by another one is no failure of the page.
     if (pErr && g_error_matches(pErr, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
-    std::string szText = std::string(pErr ? pErr->message : "load failed") + " (" + (szURI ? szURI : "") + ")";
+    // Offline, the engine's message would name the unreachable proxy that simulates it.
+    std::string szReason = !p->_bNetwork ? std::string("no network connection") : pErr ? pErr->message : "load failed";
+    std::string szText = szReason + " (" + (szURI ? szURI : "") + ")";
     p->_deliver([p, szText] {
         if (p->_fnError) p->_fnError(szText);
     });

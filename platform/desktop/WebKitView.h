@@ -67,6 +67,8 @@ public:
     // Picture of the visible page (null on failure); the caller unrefs it.
     void snapshot(std::function<void(GdkTexture*)> fnDone);
     void setZoom(double fZoom);
+    // Without network every load of the page fails, as on a device that is offline.
+    void setNetworkAvailable(bool bAvailable);
 
 private:
     struct Pending;
@@ -76,6 +78,7 @@ private:
     bool _committedIsHome() const;
     // Runs fn at the next frame tick, unless this view is gone by then.
     void _deliver(std::function<void()> fn);
+    void _applyNetwork();
 
     CDeviceWindow& _oWindow;
     std::string _szHomePage;
@@ -90,6 +93,7 @@ private:
     TextCallback _fnLoaded;
     std::array<int, 4> _aMargins{0, 0, 0, 0};
     bool _bVisible = true;
+    bool _bNetwork = true;
     std::optional<CUrlOrigin> _oCommitted;  // origin of the document on screen
     std::vector<std::string> _aCalls;
     std::shared_ptr<bool> _pAlive = std::make_shared<bool>(true);

@@ -165,3 +165,19 @@ class SiteServer(SimulatorTest):
         run = subprocess.run([SHELL, "--help"], capture_output=True, text=True, timeout=30)
         self.assertEqual(run.returncode, 0)
         self.assertIn("--installed", run.stdout)
+
+
+class DeviceSimulation(SimulatorTest):
+    def test_offline_pages_fail_to_load_until_the_network_is_back(self):
+        site = build_site({"{home}/index.html": "plain.html"})
+        sim = self.start("--offline", site=site)
+        sim.until("CallOnError[")
+        errors = [l for l in sim.ok("log")["lines"] if l.startswith("CallOnError[")]
+        self.assertEqual(errors, [f"CallOnError[no network connection ({HOME_PAGE})]"])
+        self.assertIsNone(sim.eval("document.getElementById('hello')"))
+        sim.ok("network", value=True)
+        sim.ok("eval", js=f"location.href = {json.dumps(HOME_PAGE)}; true")
+        sim.until(f"CallOnLoaded[{HOME_PAGE}]")
+        self.assertEqual(sim.eval("document.getElementById('hello').textContent"), "plain page")
+        sim.ok("network", value=False)
+        self.assertIn("simulator: network off", sim.ok("log")["lines"])
