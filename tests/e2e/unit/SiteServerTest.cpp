@@ -65,8 +65,12 @@ TEST_F(SiteLookupTest, MapsPathsInsideTheFolder) {
     for (const auto& c : aCases) {
         auto o = CSiteServer::lookup(_szRoot, c.szPath);
         EXPECT_EQ(o.eResult, c.eResult) << c.szPath;
-        if (c.eResult == E::File) EXPECT_EQ(o.szFile, _szRoot + c.szFile) << c.szPath;
-        if (c.eResult == E::Redirect) EXPECT_EQ(o.szLocation, c.szFile) << c.szPath;
+        if (c.eResult == E::File) {
+            EXPECT_EQ(o.szFile, _szRoot + c.szFile) << c.szPath;
+        }
+        if (c.eResult == E::Redirect) {
+            EXPECT_EQ(o.szLocation, c.szFile) << c.szPath;
+        }
     }
 }
 
