@@ -25,9 +25,12 @@ std::string vecText(Vec3 v) {
     return aBuf;
 }
 
+// Shows or hides a button: an invisible button takes no touches either (a
+// hidden home button must not ask to go home from the home page).
 void setVisible(CGameObject* pObject, bool bVisible) {
     if (!pObject) return;
     if (auto* pRenderer = pObject->getComponent<CSpriteRenderer>()) pRenderer->setVisible(bVisible);
+    if (auto* pHit = pObject->getComponent<CHitArea>()) pHit->setEnabled(bVisible);
 }
 
 CGfxButton* buttonOf(CGameObject* pObject) {

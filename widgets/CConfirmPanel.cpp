@@ -14,10 +14,6 @@ ZUNA_REGISTER_COMPONENT(CConfirmPanel);
 
 void CConfirmPanel::awake() { _setUp(); }
 
-// The buttons' own components are attached after this panel's (tree order), so
-// the listeners go on when the panel first becomes active, before any press.
-void CConfirmPanel::onEnable() { _registerButtons(); }
-
 void CConfirmPanel::_registerButtons() {
     if (CGameObject* pNegate = _oNegateBut.get()) {
         if (auto* pButton = pNegate->getComponent<CGfxButton>())
@@ -63,6 +59,8 @@ void CConfirmPanel::_setUp() {
 
     if (CGameObject* p = pGeneral->findChild("but_negate")) _oNegateBut = p->ref();
     if (CGameObject* p = pGeneral->findChild("but_confirm")) _oConfirmBut = p->ref();
+    // The template attaches the buttons' components before this panel's.
+    _registerButtons();
 
     _oCbConfirm = ActionWithParam();
     _oCbNegate = ActionWithParam();

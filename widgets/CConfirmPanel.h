@@ -74,7 +74,6 @@ public:
 
 protected:
     void awake() override;
-    void onEnable() override;
 
 private:
     // Runs the set-up once, when the template's children exist.

@@ -35,7 +35,10 @@ bool isAppInMenu() {
 }
 }  // namespace
 
-void CGameConfigPanel::awake() { _setUp(); }
+void CGameConfigPanel::awake() {
+    _setUp();
+    _setUpWidgets();
+}
 
 void CGameConfigPanel::_setUp() {
     if (_bSetUp || !gameObject()) return;
@@ -68,9 +71,9 @@ void CGameConfigPanel::_setUp() {
     }
 }
 
-// The widgets' components are attached after this panel's (tree order), so
-// they are wired when the panel first becomes active, before any press.
-void CGameConfigPanel::onEnable() {
+// The template attaches the widgets' components before this panel's, so they
+// are there to wire at creation.
+void CGameConfigPanel::_setUpWidgets() {
     if (auto* pExit = widgetOn<CGfxButton>(_oExitBut, "Header/Exit"))
         pExit->addEventListener(settings::ON_MOUSE_UP, bindAction(weakSelf(), this, &CGameConfigPanel::_onExit));
     if (auto* pAudio = widgetOn<CToggle>(_oAudio, "Audio/but")) {

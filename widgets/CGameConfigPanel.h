@@ -41,10 +41,11 @@ public:
 
 protected:
     void awake() override;
-    void onEnable() override;
 
 private:
     void _setUp();
+    // Wires the buttons and toggles and sets their states.
+    void _setUpWidgets();
 
     Ref<CGameObject> _oParent;
     Ref<CGameObject> _oBlockPanel;

@@ -34,7 +34,10 @@ T* widgetOn(const Ref<CGameObject>& oObject, const char* szWhat) {
 
 // --- Set-up --------------------------------------------------------------------------
 
-void CMenuConfigPanel::awake() { _setUp(); }
+void CMenuConfigPanel::awake() {
+    _setUp();
+    _setUpWidgets();
+}
 
 void CMenuConfigPanel::_setUp() {
     if (_bSetUp || !gameObject()) return;
@@ -84,9 +87,9 @@ void CMenuConfigPanel::_setUp() {
     }
 }
 
-// The widgets' components are attached after this panel's (tree order), so
-// they are wired when the panel first becomes active, before any press.
-void CMenuConfigPanel::onEnable() {
+// The template attaches the widgets' components before this panel's, so they
+// are there to wire at creation.
+void CMenuConfigPanel::_setUpWidgets() {
     if (auto* pExit = widgetOn<CGfxButton>(_oExitBut, "Header/Exit"))
         pExit->addEventListener(settings::ON_MOUSE_UP, bindAction(weakSelf(), this, &CMenuConfigPanel::_onExit));
     if (auto* pCredits = widgetOn<CGfxButton>(_oCreditsBut, "Credits/but"))

@@ -63,11 +63,12 @@ public:
 
 protected:
     void awake() override;
-    void onEnable() override;
 
 private:
     // Finds the children and sets the texts (at creation).
     void _setUp();
+    // Wires the buttons and toggles and sets their states.
+    void _setUpWidgets();
     // What confirming the removal does whether or not this panel still exists.
     static void _removeAllFavouritesAndReload();
 

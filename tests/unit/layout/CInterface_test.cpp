@@ -196,6 +196,17 @@ TEST_F(CInterfaceTest, HomeLayoutPutsOptionsAtTheRightEndAndHidesHome) {
     expectNear(ui().header()->localPosition(), {X - 1.77f, 8.45f, Z});
 }
 
+TEST_F(CInterfaceTest, TheHiddenHomeButtonTakesNoTouches) {
+    startShell();
+    mainCtl().changeState(settings::STATE_MENU);
+    ui().entryHomeInterface();
+    settle();
+    const Vec3 vHome = ui().homeButton()->localPosition();
+    tapAtWorld({vHome.x, vHome.y});
+    EXPECT_EQ(CAndroidGUIController::s_oAndroidGUIController->confirmPanelObject(), nullptr);
+    EXPECT_EQ(mainCtl().getState(), settings::STATE_MENU);
+}
+
 TEST_F(CInterfaceTest, HomeLayoutAfterALandscapeGameBringsOptionsAcrossFromTheLeft) {
     startShell();
     communicatorManager::s_szGameOrientation = "landscape";
