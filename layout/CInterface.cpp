@@ -310,6 +310,11 @@ void CInterface::_onConfig(const CParamList* /*aParam*/) {
     if (layout_links::isPortrait())
         szTemplate = layout_links::appState() == settings::STATE_MENU ? "prefab/MenuConfigPanel" : "prefab/GameConfigPanel";
     _oMenuConfigPanel = CResources::instantiate(szTemplate);
+    // Without a panel, hiding the page would leave an empty screen.
+    if (!_oMenuConfigPanel) {
+        CDebug::log(std::string("CInterface._onConfig: template ") + szTemplate + " not available; no panel opened");
+        return;
+    }
     layout_links::setWebViewVisible(false);
 }
 

@@ -28,6 +28,13 @@ std::int32_t roundHalfEven(float f) {
     return static_cast<std::int32_t>(std::nearbyintf(f));
 }
 
+// At least two decimal digits with leading zeros, after the sign.
+std::string twoDigits(long long iValue) {
+    char aBuf[24];
+    std::snprintf(aBuf, sizeof aBuf, iValue < 0 ? "-%02lld" : "%02lld", iValue < 0 ? -iValue : iValue);
+    return aBuf;
+}
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -138,12 +145,17 @@ std::optional<Color> ctl_utils::HexToColor(const std::string& szHex) {
 }
 
 std::string ctl_utils::formatTime(float iMillisec) {
-    const long long iTotalMs = std::llround(static_cast<double>(iMillisec));
-    const long long iMinutes = (iTotalMs / 60000) % 60;
-    const long long iSeconds = (iTotalMs / 1000) % 60;
-    char aBuf[32];
-    std::snprintf(aBuf, sizeof aBuf, "%02lld:%02lld", iMinutes, iSeconds);
-    return aBuf;
+    if (!std::isfinite(iMillisec)) {
+        CDebug::log("ctl_utils.formatTime: " + std::to_string(iMillisec) + " ms is not a time; 00:00 shown");
+        return "00:00";
+    }
+    // A time span rounded to whole milliseconds; its minutes (hours dropped)
+    // and seconds carry the sign of a negative count, as "-01:-05".
+    const double fTotalMs = std::round(static_cast<double>(iMillisec));
+    const double fWholeSeconds = std::trunc(fTotalMs / 1000.0);
+    const long long iSeconds = static_cast<long long>(std::fmod(fWholeSeconds, 60.0));
+    const long long iMinutes = static_cast<long long>(std::fmod(std::trunc(fWholeSeconds / 60.0), 60.0));
+    return twoDigits(iMinutes) + ":" + twoDigits(iSeconds);
 }
 
 void ctl_utils::setTextProps(CText* oText, const std::string& szFont, const std::string& szColor,

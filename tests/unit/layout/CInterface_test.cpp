@@ -4,6 +4,7 @@
 
 #include "OverlayFixture.h"
 #include "ads/CAdsManager.h"
+#include "bridge/CWebView.h"
 #include "bridge/communicatorManager.h"
 #include "core/CLang.h"
 #include "widgets/CAndroidGUIController.h"
@@ -322,6 +323,17 @@ TEST_F(CInterfaceTest, OptionsButtonOpensThePanelForOrientationAndState) {
     advanceFrames(1);
     EXPECT_FALSE(ui().isMenuActive());
     EXPECT_EQ(CGameObject::find("GameConfigPanel"), nullptr);
+}
+
+TEST_F(CInterfaceTest, AMissingPanelTemplateLeavesThePageShown) {
+    startShell();
+    mainCtl().changeState(settings::STATE_MENU);
+    CWebView::setVisible(true);
+    CResources::setRoot("/nonexistent-zuna-assets");
+    ui()._onConfig(nullptr);
+    EXPECT_FALSE(ui().isMenuActive());
+    EXPECT_TRUE(webView().isVisible()) << "no panel: the page must stay on the screen";
+    EXPECT_TRUE(logContains("template prefab/MenuConfigPanel not available")) << logText();
 }
 
 TEST_F(CInterfaceTest, ALoadingBarSentOutBeforeItsDelayedEntryStaysOut) {

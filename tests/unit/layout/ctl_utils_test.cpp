@@ -181,8 +181,14 @@ TEST_F(CtlUtilsTest, FormatTimeWritesMinutesAndSeconds) {
     const std::pair<float, const char*> aCases[] = {
         {0.0f, "00:00"},       {999.0f, "00:00"},       {1000.0f, "00:01"},   {59999.6f, "01:00"},
         {65000.0f, "01:05"},   {3600000.0f, "00:00"},   {3725000.0f, "02:05"}, {599000.0f, "09:59"},
+        {-65000.0f, "-01:-05"}, {-999.0f, "00:00"},     {1e12f, "46:35"},  // 999,999,995,904 ms in single precision
     };
     for (const auto& [fMs, szText] : aCases) EXPECT_EQ(ctl_utils::formatTime(fMs), szText) << fMs << " ms";
+
+    // Not a time at all: a log line and the zero text, never a failure.
+    for (float fBad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(ctl_utils::formatTime(fBad), "00:00");
+    EXPECT_TRUE(logContains("is not a time")) << logText();
 }
 
 CText* makeText(ETextEffect eEffect) {
