@@ -3,14 +3,10 @@
 #include "bridge/communicatorManager.h"
 #include "core/CMain.h"
 #include "core/settings.h"
+#include "layout/screen_manager.h"
 #include "platform/Statics.h"
 #include "platform/resources/Resources.h"
 #include "store/gameStateManager.h"
-
-#if __has_include("layout/screen_manager.h")
-#include "layout/screen_manager.h"
-#define ZUNA_HAVE_SCREEN_MANAGER 1
-#endif
 
 std::shared_ptr<IWebView> CWebView::s_oWebView;
 Ref<CWebView> CWebView::s_oWebViewScript;
@@ -76,10 +72,7 @@ void CWebView::_createWebView() {
             CDebug::log(szURL);
         });
 
-    int iTop = 0;
-#ifdef ZUNA_HAVE_SCREEN_MANAGER
-    iTop = static_cast<int>(screen_manager::s_iBarHeightPixel);  // toward zero
-#endif
+    const int iTop = static_cast<int>(screen_manager::s_iBarHeightPixel);  // toward zero
     s_oWebView->setMargins(0, iTop, 0, INITIAL_BOTTOM_MARGIN);
     // Hidden until the splash ends (or for good when the first network test failed).
     s_oWebView->setVisibility(false);

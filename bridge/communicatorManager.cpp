@@ -6,15 +6,11 @@
 #include "bridge/servicesMessages.h"
 #include "core/CMain.h"
 #include "core/settings.h"
+#include "layout/CInterface.h"
 #include "platform/Platform.h"
 #include "platform/Statics.h"
 #include "platform/json/Json.h"
 #include "store/gameStateManager.h"
-
-#if __has_include("layout/CInterface.h")
-#include "layout/CInterface.h"
-#define ZUNA_HAVE_INTERFACE 1
-#endif
 
 #include <charconv>
 #include <initializer_list>
@@ -157,12 +153,9 @@ void openURL(const std::string& szURL) {
         CDebug::log("communicatorManager: no application service to open " + szURL);
 }
 
-#ifdef ZUNA_HAVE_INTERFACE
 CInterface* overlay() { return CInterface::s_oInterface.get(); }
-#endif
 
 void showButton(const char* szButton, bool bShow) {
-#ifdef ZUNA_HAVE_INTERFACE
     if (CInterface* pInterface = overlay()) {
         if (bShow)
             pInterface->insertButton(szButton);
@@ -170,7 +163,6 @@ void showButton(const char* szButton, bool bShow) {
             pInterface->hideButton(szButton);
         return;
     }
-#endif
     CDebug::log(std::string("communicatorManager: no overlay to ") + (bShow ? "show" : "hide") + " the button " +
                 szButton);
 }
@@ -195,9 +187,7 @@ void onInitHomepage() {
     pMain->changeState(settings::STATE_MENU);
     requestOrientation(1);
     if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get()) pAds->restartBanner();
-#ifdef ZUNA_HAVE_INTERFACE
     if (CInterface* pInterface = overlay()) pInterface->resetInterface();
-#endif
     pMain->removePreloader();
     CWebView::setVisible(true);
 }
@@ -224,10 +214,8 @@ void onGameInit(CFieldReader& oFields) {
     CDebug::log("game_init");
     CDebug::log(*szOrientationRaw + " " + szGameName);
     evaluate(communicatorManager::callStartPreloader());
-#ifdef ZUNA_HAVE_INTERFACE
     if (CInterface* pInterface = overlay())
         if (pInterface->isMenuActive()) pInterface->exitFromMenu();
-#endif
 }
 
 void onUpdatePreloader(CFieldReader& oFields) {
@@ -246,9 +234,7 @@ void onGameReady() {
     if (pMain) pMain->removePreloader();
     if (communicatorManager::s_szGameOrientation == "portrait") {
         requestOrientation(1);
-#ifdef ZUNA_HAVE_INTERFACE
         if (CInterface* pInterface = overlay()) pInterface->setPortrait();
-#endif
     } else {
         requestOrientation(3);  // landscape left; the overlay follows through the orientation watch
     }
@@ -285,13 +271,10 @@ void onGetSaveData(CFieldReader& oFields) {
 void onSetSaveData(CFieldReader& oFields) {
     const std::string szKey = oFields.stripped("key");
     const std::optional<std::string> szData = oFields.raw("data");
-    if (oFields.ok()) {
-        if (gameStateManager::isReservedKey(szKey)) oFields.fail("save key \"" + szKey + "\" holds the player's list");
-        // The message reader does not check values it skips; this text is
-        // stored and later inserted into a page call, so check it whole.
-        else if (!isValidJson(*szData))
-            oFields.fail("data is not valid JSON: " + *szData);
-    }
+    // The data text is stored and later inserted into a page call; it is
+    // valid JSON because the whole message was validated when it was parsed.
+    if (oFields.ok() && gameStateManager::isReservedKey(szKey))
+        oFields.fail("save key \"" + szKey + "\" holds the player's list");
     if (!oFields.ok()) return;
     CDebug::log("SAVEDATA");
     CDebug::log(*szData);
@@ -325,20 +308,13 @@ struct CButtonAction {
     const char* szButton;
 };
 
-#ifdef ZUNA_HAVE_INTERFACE
-#define ZUNA_BUT(name, literal) CInterface::name
-#else
-#define ZUNA_BUT(name, literal) literal
-#endif
-
 const CButtonAction BUTTON_ACTIONS[] = {
-    {"show_exit_but", "hide_exit_but", ZUNA_BUT(BUT_EXIT, "but_exit")},
-    {"show_help_but", "hide_help_but", ZUNA_BUT(BUT_HELP, "but_help_icon")},
-    {"show_restart_but", "hide_restart_but", ZUNA_BUT(BUT_RESTART, "but_restart")},
-    {"show_config_but", "hide_config_but", ZUNA_BUT(BUT_GAMECONFIG, "but_menu")},
-    {"show_pause_but", "hide_pause_but", ZUNA_BUT(BUT_PAUSE, "but_pause")},
+    {"show_exit_but", "hide_exit_but", CInterface::BUT_EXIT},
+    {"show_help_but", "hide_help_but", CInterface::BUT_HELP},
+    {"show_restart_but", "hide_restart_but", CInterface::BUT_RESTART},
+    {"show_config_but", "hide_config_but", CInterface::BUT_GAMECONFIG},
+    {"show_pause_but", "hide_pause_but", CInterface::BUT_PAUSE},
 };
-#undef ZUNA_BUT
 
 }  // namespace
 

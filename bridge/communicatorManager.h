@@ -9,11 +9,13 @@
 //                  number must be sent as a string: "40", not 40);
 //   JSON text      the raw text, nothing removed; only "data" of "set_save_data".
 // A message is ignored entirely, with one line in the debug log beginning
-// "PAGE MESSAGE IGNORED:", when it is not a JSON object, has no "action", or
+// "PAGE MESSAGE IGNORED:", when it is not one valid JSON object (every value
+// is checked, so "data" is always a whole JSON value), has no "action", or
 // its action needs a field that is missing, shorter than two characters, a
-// "progress" that is not a 32-bit decimal integer, a "data" that is not valid
-// JSON, or a save under one of the player's list keys. Every field an action
-// names is read before any of its effects. An unknown action does nothing.
+// "progress" that is not a 32-bit decimal integer, a game key that cannot
+// stand in the stored list, or a save under one of the player's list keys.
+// Every field an action names is read before any of its effects. An unknown
+// action does nothing.
 //
 // Actions (fields; effects in order):
 //   init_homepage        -; calls 1-4, log state, and only in STATE_LOADING:

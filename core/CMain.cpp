@@ -3,24 +3,14 @@
 #include "ads/CAdsManager.h"
 #include "bridge/CWebView.h"
 #include "core/CLang.h"
+#include "layout/CInterface.h"
+#include "layout/CPreloader.h"
+#include "layout/screen_manager.h"
 #include "platform/Platform.h"
 #include "platform/Statics.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
 #include "widgets/CConfirmPanel.h"
-
-#if __has_include("layout/screen_manager.h")
-#include "layout/screen_manager.h"
-#define ZUNA_HAVE_SCREEN_MANAGER 1
-#endif
-#if __has_include("layout/CInterface.h")
-#include "layout/CInterface.h"
-#define ZUNA_HAVE_INTERFACE 1
-#endif
-#if __has_include("layout/CPreloader.h")
-#include "layout/CPreloader.h"
-#define ZUNA_HAVE_PRELOADER 1
-#endif
 
 #include <algorithm>
 #include <cctype>
@@ -41,14 +31,6 @@ ZUNA_RESET_STATICS([] {
 });
 
 namespace {
-
-void layoutPass() {
-#ifdef ZUNA_HAVE_SCREEN_MANAGER
-    screen_manager::sizeHandler();
-#else
-    CDebug::log("CMain: no layout manager yet; layout pass skipped");
-#endif
-}
 
 std::string toLower(std::string szText) {
     std::transform(szText.begin(), szText.end(), szText.begin(),
@@ -76,7 +58,7 @@ void CMain::awake() {
 
     _orientationChanged = false;
     _iState = settings::STATE_SPLASH;
-    layoutPass();
+    screen_manager::sizeHandler();
 
     IApplication* pApp = CPlatform::application();
     if (pApp) pApp->setKeepScreenOn(true);
@@ -104,7 +86,7 @@ void CMain::onDestroy() {
     if (s_oMain.get() == this) s_oMain = nullptr;
 }
 
-void CMain::onSceneLoaded() { layoutPass(); }
+void CMain::onSceneLoaded() { screen_manager::sizeHandler(); }
 
 // --- State ----------------------------------------------------------------------------------
 
@@ -125,7 +107,7 @@ void CMain::_watchOrientation() {
     if (!_orientationChanged) return;
     _orientationChanged = false;
     CDebug::log("ORIENTATION CHANGED");
-    layoutPass();
+    screen_manager::sizeHandler();
     if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get()) {
         pAds->restartBanner();
         pAds->restartInterstitial();
@@ -144,13 +126,7 @@ CGameObject* CMain::preloaderObject() const {
     return (pObject && !pObject->isPendingDestroy()) ? pObject : nullptr;
 }
 
-CPreloader* CMain::preloader() const {
-#ifdef ZUNA_HAVE_PRELOADER
-    return preloaderObject() ? _oPreloader.get() : nullptr;
-#else
-    return nullptr;
-#endif
-}
+CPreloader* CMain::preloader() const { return preloaderObject() ? _oPreloader.get() : nullptr; }
 
 CPreloader* CMain::_createPreloader() {
     // A second start (a page that selects twice) must not orphan the first
@@ -165,56 +141,37 @@ CPreloader* CMain::_createPreloader() {
         return nullptr;
     }
     _oPreloaderObject = oObject;
-#ifdef ZUNA_HAVE_PRELOADER
     _oPreloader = oObject->getComponentRef<CPreloader>();
     if (!_oPreloader) CDebug::log("CMain: the preloader template carries no CPreloader");
     return _oPreloader.get();
-#else
-    return nullptr;
-#endif
 }
 
 void CMain::startPreloader() {
     if (!testInternetConnection()) return;
     _iState = settings::STATE_LOADING;
     CWebView::setVisible(false);
-#ifdef ZUNA_HAVE_INTERFACE
     if (CInterface* pInterface = CInterface::s_oInterface.get()) {
         pInterface->insertLoadingBar();
         pInterface->cleanHomeInterface();
     }
-#endif
     _createPreloader();
 }
 
 void CMain::startPreloaderOfHomePage() {
     _iState = settings::STATE_LOADING;
     CWebView::setVisible(false);
-#ifdef ZUNA_HAVE_INTERFACE
     if (CInterface* pInterface = CInterface::s_oInterface.get()) pInterface->cleanHomeInterface();
-#endif
-    CPreloader* pPreloader = _createPreloader();
-#ifdef ZUNA_HAVE_PRELOADER
-    if (pPreloader) pPreloader->setForHomePage();
-#else
-    (void)pPreloader;
-#endif
+    if (CPreloader* pPreloader = _createPreloader()) pPreloader->setForHomePage();
 }
 
 void CMain::updatePreloader(int iProgress) {
-#ifdef ZUNA_HAVE_PRELOADER
     if (CPreloader* pPreloader = preloader()) pPreloader->setProgress(iProgress);
-#else
-    (void)iProgress;
-#endif
 }
 
 void CMain::removePreloader() {
     CGameObject* pObject = preloaderObject();
     if (!pObject) return;
-#ifdef ZUNA_HAVE_INTERFACE
     if (CInterface* pInterface = CInterface::s_oInterface.get()) pInterface->removeLoadingBar();
-#endif
     pObject->destroy();
     _oPreloader = nullptr;
     _oPreloaderObject = nullptr;

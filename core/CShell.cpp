@@ -26,12 +26,12 @@ void CShell::start() {
     for (const CRow& oRow : rows()) {
         if (!oRow.szTemplate.empty()) {
             if (!CResources::instantiate(oRow.szTemplate))
-                CDebug::log("CShell: template " + oRow.szTemplate + " not available yet; skipped");
+                CDebug::log("CShell: template " + oRow.szTemplate + " could not be instantiated; skipped");
             continue;
         }
         std::shared_ptr<CComponent> pComponent = CComponentRegistry::create(oRow.szComponent);
         if (!pComponent) {
-            CDebug::log("CShell: component " + oRow.szComponent + " not registered yet; object " + oRow.szObject +
+            CDebug::log("CShell: component " + oRow.szComponent + " is not registered; object " + oRow.szObject +
                         " skipped");
             continue;
         }

@@ -2,9 +2,10 @@
 // components, in a fixed order.
 //
 // Each row names an object and the component type it carries (attached by
-// type name through CComponentRegistry), or a template to instantiate. A type
-// that is not registered (its subsystem has not been built into this binary)
-// is skipped with a debug-log line, so the shell runs with what it has.
+// type name through CComponentRegistry), or a template to instantiate. Every
+// type is registered by the shell's own object files; a row whose type or
+// template cannot be found (a binary linked without them) is skipped with a
+// debug-log line rather than stopping the start.
 //
 // Order matters twice: the overlay's start must come before the splash's (the
 // splash hides the home interface when it starts), and the ads manager's

@@ -59,7 +59,7 @@ bool gameStateManager::isReservedKey(const std::string& szKey) {
 
 bool gameStateManager::isStorableName(const std::string& szName) { return isValidJson("\"" + szName + "\""); }
 
-std::vector<std::string> gameStateManager::readList(const std::string& szKey) {
+std::vector<std::string> gameStateManager::readList(const std::string& szKey, bool bStringsOnly) {
     std::vector<std::string> aNames;
     IKeyValueStore* pStore = CPlatform::store();
     if (!pStore) return aNames;
@@ -69,6 +69,7 @@ std::vector<std::string> gameStateManager::readList(const std::string& szKey) {
     const CJsonValue* pArray = oEntry ? oEntry->get(szKey) : nullptr;
     if (!pArray || !pArray->isArray()) return aNames;  // not that list: counts as empty
     for (const CJsonValue& oItem : pArray->items()) {
+        if (bStringsOnly && !oItem.isString()) continue;
         const std::string& szPrinted = oItem.printed();
         aNames.push_back(szPrinted.size() >= 2 ? szPrinted.substr(1, szPrinted.size() - 2) : std::string());
     }
@@ -85,12 +86,9 @@ void gameStateManager::insertInRecentlyPlayed(const std::string& szName) {
     if (refuseName(szName, "insertInRecentlyPlayed")) return;
     GameList oList;
     oList.addGame(szName);
-    for (const std::string& szStored : readList(s_szRecentlyPlayedKey)) {
+    for (const std::string& szStored : readList(s_szRecentlyPlayedKey, true)) {
         if (static_cast<int>(oList.size()) >= MAX_RECENTLY_PLAYED) break;
         if (szStored == szName) continue;
-        // An element that was not a plain string (an entry written by something
-        // else) would break the entry's JSON when written back: drop it.
-        if (!isStorableName(szStored)) continue;
         oList.addGame(szStored);
     }
     storeText(s_szRecentlyPlayedKey, oList.toJSONRecentlyPlayed(), "insertInRecentlyPlayed");
@@ -101,12 +99,11 @@ void gameStateManager::toggleFavourite(const std::string& szName) {
     GameList oList;
     oList.addGame(szName);
     bool bFound = false;
-    for (const std::string& szStored : readList(s_szFavouriteSaveKey)) {
+    for (const std::string& szStored : readList(s_szFavouriteSaveKey, true)) {
         if (szStored == szName) {
             bFound = true;
             continue;
         }
-        if (!isStorableName(szStored)) continue;  // as in insertInRecentlyPlayed
         oList.addGame(szStored);
     }
     if (bFound) oList.removeAt(0);

@@ -74,6 +74,8 @@ public:
     static bool isStorableName(const std::string& szName);
     // Names of a stored list entry (the array under the field named like the
     // key, each element's printed text without its first and last character);
-    // empty when missing or not that list.
-    static std::vector<std::string> readList(const std::string& szKey);
+    // empty when missing or not that list. bStringsOnly skips the elements
+    // that are not JSON strings: a rewrite of the list keeps no such element,
+    // which no name could have come from.
+    static std::vector<std::string> readList(const std::string& szKey, bool bStringsOnly = false);
 };

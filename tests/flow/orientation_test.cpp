@@ -3,7 +3,7 @@
 
 #include "core/CMain.h"
 #include "core/settings.h"
-#include "platform/resources/Resources.h"
+#include "layout/CInterface.h"
 
 class COrientationTest : public CShellHarness {
 protected:
@@ -16,16 +16,18 @@ protected:
 
 TEST_F(COrientationTest, TurningWithTheHomeOptionsPanelOpenClosesItAndShowsThePage) {
     startAtHome();
-    ASSERT_TRUE(CResources::instantiate("prefab/MenuConfigPanel"));
+    ASSERT_TRUE(CInterface::s_oInterface);
+    CInterface::s_oInterface->_onConfig(nullptr);  // the options button on the home page
     advanceFrames(1);
     ASSERT_EQ(countObjects("MenuConfigPanel"), 1);
-    webView().setVisibility(false);  // the overlay hides the page while a panel is open
+    ASSERT_FALSE(webView().isVisible());  // the overlay hides the page behind the panel
 
     device().turnTo(3);
     advanceFrames(1);
 
     EXPECT_FALSE(CMain::s_bOrientationPortrait);
     EXPECT_EQ(countObjects("MenuConfigPanel"), 0);
+    EXPECT_FALSE(CInterface::s_oInterface->isMenuActive());
     EXPECT_TRUE(webView().isVisible());
     EXPECT_EQ(log().count("ORIENTATION CHANGED"), 1);
     EXPECT_EQ(restartCalls(), (std::vector<std::string>{"restartBanner", "restartInterstitial"}));
@@ -33,16 +35,17 @@ TEST_F(COrientationTest, TurningWithTheHomeOptionsPanelOpenClosesItAndShowsThePa
 
 TEST_F(COrientationTest, TurningWithTheInGamePanelOpenClosesNothing) {
     startAtHome();
-    ASSERT_TRUE(CResources::instantiate("prefab/GameConfigPanel"));
+    mainCtl()->changeState(settings::STATE_GAME);
+    CInterface::s_oInterface->_onConfig(nullptr);  // the options button during a game
     advanceFrames(1);
-    const int iPanels = countObjects("GameConfigPanel");
-    ASSERT_EQ(iPanels, 1);
-    webView().setVisibility(false);
+    ASSERT_EQ(countObjects("GameConfigPanel"), 1);
+    ASSERT_FALSE(webView().isVisible());
 
     device().turnTo(3);
     advanceFrames(1);
 
     EXPECT_EQ(countObjects("GameConfigPanel"), 1);
+    EXPECT_TRUE(CInterface::s_oInterface->isMenuActive());
     EXPECT_FALSE(webView().isVisible());
     EXPECT_EQ(log().count("ORIENTATION CHANGED"), 1);
 }

@@ -120,7 +120,7 @@ TEST_F(CProtocolTest, RewardedAdAnswersThePageWithTheResultAndTheCallbackText) {
     page(R"({"action":"show_rewarded_ad","callback":"game.onReward"})");
     ASSERT_TRUE(CAdVideoManager::s_oAdVideoManager);
     EXPECT_EQ(CAdVideoManager::s_oAdVideoManager->playCount(), 1);
-    // The stand-in rewarded flow answers "not earned" at once.
+    // No rewarded video is loaded: the flow answers "not earned" at once.
     EXPECT_EQ(log().countExact("CALLBACK OF THE END OF THE GAME WITH RESULT:False AND CALLBACK:game.onReward"), 1);
     EXPECT_EQ(scriptsSince(iMark), Scripts{"unityToGameRewardedEnded(false,game.onReward)"});
 }
@@ -260,6 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
         CBadCase{"LoadShortCallback", R"({"action":"get_save_data","key":"tower","callback":1})", 1},
         CBadCase{"SaveWithoutData", R"({"action":"set_save_data","key":"tower"})", 1},
         CBadCase{"SaveWithoutKey", R"({"action":"set_save_data","data":"x"})", 1},
+        CBadCase{"SaveDataNotJson", R"({"action":"set_save_data","key":"tower","data":{"a":tru}})", 1},
+        CBadCase{"ActionNotAString", R"({"action":["game_ready"]})", 0},
         CBadCase{"SaveUnderFavourites", R"({"action":"set_save_data","key":"preferred","data":[]})", 1},
         CBadCase{"SaveUnderRecentlyPlayed", R"({"action":"set_save_data","key":"recentlyplayed","data":"x"})", 1},
         CBadCase{"LinkMissing", R"({"action":"openlink"})", 1},
