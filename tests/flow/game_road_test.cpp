@@ -55,8 +55,10 @@ TEST_P(CGameRoadOrientationTest, SelectInitProgressReady) {
     device().setRotatesOnRequest(false);
     startAtHome();
 
-    // game_selected: recently played first, then the game preloader.
+    // game_selected: recently played first, then the game preloader; no page call.
+    std::size_t iMark = scriptMark();
     page(R"({"action":"game_selected","game":"tower-stack"})");
+    EXPECT_EQ(scriptsSince(iMark), Scripts{});
     EXPECT_EQ(store().get("recentlyplayed").value_or(""), R"({"recentlyplayed":["tower-stack"]})");
     EXPECT_EQ(mainState(), settings::STATE_LOADING);
     EXPECT_FALSE(webView().isVisible());
@@ -64,7 +66,7 @@ TEST_P(CGameRoadOrientationTest, SelectInitProgressReady) {
     EXPECT_EQ(mainCtl()->preloader()->progress(), 0);
 
     // game_init: the current game, its orientation, call 5.
-    std::size_t iMark = scriptMark();
+    iMark = scriptMark();
     page(std::string(R"({"action":"game_init","params":{"orientation":")") + oCase.szOrientation +
          R"(","gamename":"Tower Stack"}})");
     EXPECT_EQ(communicatorManager::s_szCurGameName, "Tower Stack");
@@ -73,8 +75,10 @@ TEST_P(CGameRoadOrientationTest, SelectInitProgressReady) {
     EXPECT_EQ(log().countExact(std::string("\"") + oCase.szOrientation + "\" Tower Stack"), 1) << logText();
     EXPECT_EQ(scriptsSince(iMark), Scripts{"unityToGameStartPreloader()"});
 
-    // update_preloader: the percentage reaches the preloader.
+    // update_preloader: the percentage reaches the preloader; no page call.
+    iMark = scriptMark();
     page(R"({"action":"update_preloader","progress":"40"})");
+    EXPECT_EQ(scriptsSince(iMark), Scripts{});
     ASSERT_NE(mainCtl()->preloader(), nullptr);
     EXPECT_EQ(mainCtl()->preloader()->progress(), 40);
 
