@@ -125,9 +125,12 @@ TEST_F(CStartupTest, FirstNetworkTestFailingShowsOnlyTheDialogWhoseButtonQuits) 
     ASSERT_NE(pPanel->negateButton(), nullptr);
     EXPECT_FALSE(pPanel->negateButton()->activeSelf());
 
-    // Nothing moves on: the state stays splash, the page stays hidden, the back key does nothing.
+    // Nothing moves on: the state stays splash, the page stays hidden (also once
+    // the home page is up), the back key does nothing.
     advanceSeconds(6.0f);
+    page(R"({"action":"init_homepage"})");
     EXPECT_EQ(mainState(), settings::STATE_SPLASH);
+    EXPECT_EQ(webView().loadedURLs(), std::vector<std::string>{settings::HOME_PAGE});
     EXPECT_FALSE(webView().isVisible());
     pressBack();
     advanceFrames(2);
