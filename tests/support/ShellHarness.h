@@ -10,8 +10,7 @@
 //   }
 //
 // Script the device (size, language, network) before startShell(). Advert
-// calls are read through bannerRestarts() and friends, so the suites need no
-// change when the ads subsystem replaces its stand-in: only these helpers do.
+// calls are read through bannerRestarts() and friends.
 // Main thread only.
 #pragma once
 
