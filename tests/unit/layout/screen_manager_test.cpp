@@ -8,6 +8,7 @@
 #include "platform/scene/Scene.h"
 #include "tests/support/HeadlessTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -83,8 +84,17 @@ TEST_F(ScreenManagerTest, WritesTheFitAndDensityLogLines) {
     fit(1080, 1920);
     EXPECT_TRUE(logContains("orient:Portrait 1080")) << logText();
     EXPECT_TRUE(logContains("des:0.5625 cur:0.5625")) << logText();
-    EXPECT_TRUE(logContains("DPIRECT:")) << logText();
-    EXPECT_TRUE(logContains("DPI-PORTRAIT-HANDMADE:2202.9")) << logText();
+    // The portrait set-up's diagnostics, in their order: width, height, dp
+    // rectangle, density, diagonal in pixels.
+    const auto& aLines = logLines();
+    const auto it = std::find(aLines.begin(), aLines.end(), "DPIRECT:(x:0, y:0, width:360, height:640)");
+    ASSERT_NE(it, aLines.end()) << logText();
+    ASSERT_GE(it - aLines.begin(), 2);
+    ASSERT_GE(aLines.end() - it, 3) << logText();
+    EXPECT_EQ(*(it - 2), "1080");
+    EXPECT_EQ(*(it - 1), "1920");
+    EXPECT_EQ(*(it + 1), "480");
+    EXPECT_EQ((it + 2)->rfind("DPI-PORTRAIT-HANDMADE:2202.9", 0), 0u) << *(it + 2);
     fit(1920, 1080);
     EXPECT_TRUE(logContains("DPI-LANDSCAPE:480")) << logText();
 }
