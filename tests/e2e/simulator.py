@@ -11,12 +11,14 @@ import os
 import select
 import shutil
 import socketserver
+import struct
 import subprocess
 import tempfile
 import threading
 import time
 import unittest
 import urllib.parse
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.environ.get("ZUNA_SOURCE_DIR", os.path.abspath(os.path.join(HERE, "..", "..")))
@@ -46,6 +48,92 @@ def build_site(pages):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(source)
     return root
+
+
+def bundled_site(pages=None):
+    """A temporary copy of the bundled site (site/), with the pages of
+    build_site added; the portal's home folder is also copied to the home
+    page's folder when that is another one."""
+    root = tempfile.mkdtemp(prefix="zuna-e2e-site-")
+    shutil.rmtree(root)
+    shutil.copytree(os.path.join(SOURCE_DIR, "site"), root)
+    home_dir = HOME.path.strip("/")
+    portal = os.path.join(root, "apps", "zuna-games")
+    if home_dir and not os.path.isdir(os.path.join(root, home_dir)):
+        shutil.copytree(portal, os.path.join(root, home_dir))
+    for target, source in (pages or {}).items():
+        path = os.path.join(root, target.replace("{home}", home_dir))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        src = os.path.join(HERE, "site", source)
+        if os.path.isfile(src):
+            shutil.copyfile(src, path)
+        else:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(source)
+    return root
+
+
+class Screenshot:
+    """The pixels of a screenshot PNG (8-bit RGB or RGBA, not interlaced),
+    decoded row by row on demand: pixel(x, y) is an (r, g, b) tuple."""
+
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        if data[:8] != b"\x89PNG\r\n\x1a\n":
+            raise ValueError(path + ": not a PNG")
+        pos, idat = 8, []
+        while pos < len(data):
+            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            body = data[pos + 8:pos + 8 + length]
+            if kind == b"IHDR":
+                self.width, self.height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+                if depth != 8 or colour not in (2, 6) or interlace:
+                    raise ValueError(path + ": only 8-bit RGB or RGBA, not interlaced")
+                self._bpp = 3 if colour == 2 else 4
+            elif kind == b"IDAT":
+                idat.append(body)
+            pos += 12 + length
+        self._raw = zlib.decompress(b"".join(idat))
+        self._rows = []
+
+    def _row(self, y):
+        stride = self.width * self._bpp
+        bpp = self._bpp
+        while len(self._rows) <= y:
+            i = len(self._rows)
+            start = i * (stride + 1)
+            kind, line = self._raw[start], bytearray(self._raw[start + 1:start + 1 + stride])
+            prev = self._rows[-1] if self._rows else bytes(stride)
+            if kind == 1:
+                for k in range(bpp, stride):
+                    line[k] = (line[k] + line[k - bpp]) & 255
+            elif kind == 2:
+                line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+            elif kind == 3:
+                for k in range(stride):
+                    left = line[k - bpp] if k >= bpp else 0
+                    line[k] = (line[k] + ((left + prev[k]) >> 1)) & 255
+            elif kind == 4:
+                for k in range(stride):
+                    a = line[k - bpp] if k >= bpp else 0
+                    b = prev[k]
+                    c = prev[k - bpp] if k >= bpp else 0
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    line[k] = (line[k] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            self._rows.append(bytes(line))
+        return self._rows[y]
+
+    def pixel(self, x, y):
+        row = self._row(y)
+        return tuple(row[x * self._bpp:x * self._bpp + 3])
+
+    def pixels(self, rect, step=4):
+        """The pixels of rect [x, y, w, h] (clipped to the picture), every step-th in each direction."""
+        x0, y0 = max(0, rect[0]), max(0, rect[1])
+        x1, y1 = min(self.width, rect[0] + rect[2]), min(self.height, rect[1] + rect[3])
+        return [self.pixel(x, y) for y in range(y0, y1, step) for x in range(x0, x1, step)]
 
 
 class Simulator:
@@ -104,6 +192,44 @@ class Simulator:
 
     def eval(self, js):
         return self.ok("eval", js=js)["value"]
+
+    def state(self):
+        return self.ok("state")
+
+    def lines(self):
+        """The debug-log lines since the last call (the log command)."""
+        return self.ok("log")["lines"]
+
+    def calls(self):
+        """The page calls since the last call (the calls command)."""
+        return self.ok("calls")["calls"]
+
+    def find(self, name):
+        return self.ok("find", name=name)
+
+    def text(self, name):
+        return self.ok("text", name=name)["text"]
+
+    def poll(self, probe, what, ms=10000, step_ms=50):
+        """Lets the app run until probe() gives a true value, which it returns."""
+        deadline = time.monotonic() + ms / 1000
+        while True:
+            value = probe()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise SimulatorError("%s: not within %d ms\nlog:\n%s" % (what, ms, self.log_text()[-4000:]))
+            self.ok("wait", ms=step_ms)
+
+    def screenshot(self):
+        """A Screenshot of the device screen now."""
+        fd, path = tempfile.mkstemp(prefix="zuna-e2e-shot-", suffix=".png")
+        os.close(fd)
+        try:
+            self.ok("screenshot", path=path)
+            return Screenshot(path)
+        finally:
+            os.remove(path)
 
     def log_text(self):
         try:
