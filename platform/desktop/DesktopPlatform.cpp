@@ -1,6 +1,7 @@
 #include "platform/desktop/DesktopPlatform.h"
 
 #include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/DesktopAdsSdk.h"
 #include "platform/desktop/DesktopAndroidRuntime.h"
 #include "platform/desktop/DesktopApplication.h"
 #include "platform/desktop/DesktopDevice.h"
@@ -58,6 +59,7 @@ CDesktopPlatform::CDesktopPlatform(GtkApplication* pApp, const CDesktopOptions& 
     _pAudio = std::make_unique<CGstAudio>(oOptions.bControl);
     _pHttp = std::make_unique<CCurlHttpClient>();
     _pAndroid = std::make_unique<CDesktopAndroidRuntime>(oOptions.aInstalled, *_pScreens);
+    _pAds = std::make_unique<CDesktopAdsSdk>(*_pScreens, *_pDevice, oOptions.eAds);
     _pDevice->setNetworkListener([this](bool bOn) {
         if (CWebKitView* pView = webView()) pView->setNetworkAvailable(bOn);
     });
@@ -110,6 +112,7 @@ CPlatform::Services CDesktopPlatform::services() {
     };
     o.pAndroid = _pAndroid.get();
     o.pHttp = _pHttp.get();
+    o.pAds = _pAds.get();
     o.pLog = &_oLog;
     return o;
 }

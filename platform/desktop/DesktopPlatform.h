@@ -22,6 +22,7 @@ class CDesktopLog;
 class CDesktopDevice;
 class CDesktopApplication;
 class CDesktopAndroidRuntime;
+class CDesktopAdsSdk;
 class CDeviceWindow;
 class CGstAudio;
 class CCurlHttpClient;
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<CGstAudio> _pAudio;
     std::unique_ptr<CCurlHttpClient> _pHttp;
     std::unique_ptr<CDesktopAndroidRuntime> _pAndroid;
+    std::unique_ptr<CDesktopAdsSdk> _pAds;
     std::unique_ptr<CSiteServer> _pServer;
     std::unique_ptr<CSqliteKeyValueStore> _pStore;
 };
