@@ -213,7 +213,8 @@ void CInterface::setPortrait() {
     const float X = screen_manager::s_iOffsetX;
     const float Y = screen_manager::s_iOffsetY;
     _vDynButStartPos = {7.0f, 8.6f - Y, Z};
-    if (layout_links::appState() == settings::STATE_GAME) {
+    const int iState = layout_links::appState();
+    if (iState == settings::STATE_GAME) {
         _vHomePos = {X - 4.4f, 8.6f - Y, Z};
         _vConfigPos = {X - 2.63f, 8.6f - Y, Z};
         setVisible(_oHomeBut.get(), true);
@@ -221,9 +222,12 @@ void CInterface::setPortrait() {
         slide(_oHomeBut.get(), _vHomePos);
         place(_oConfigBut.get(), _vConfigPos + Vec3{0.0f, 3.0f, 0.0f});
         slide(_oConfigBut.get(), _vConfigPos, TWEEN_TIME, 0.3f);
-    } else {
+    } else if (iState != settings::STATE_LOADING) {
         entryHomeInterface();
     }
+    // While loading (a refit when a banner arrives, or the turn on the way
+    // home) the header stays out: it would sit on the loading bar. The home
+    // layout returns when the home page is up, the buttons when the game is.
     _resetDynamicButtonPos();
 }
 

@@ -49,7 +49,8 @@ public:
 
     // --- Layouts -------------------------------------------------------------------
     // Portrait: parking spot right of the bar; in a game the home and options
-    // buttons drop into the left end of the bar, otherwise the home layout.
+    // buttons drop into the left end of the bar; while loading they and the
+    // header stay where they are; otherwise the home layout.
     void setPortrait();
     // Landscape: bar down the left edge; home and options at its bottom, above the banner.
     void setLandscape();

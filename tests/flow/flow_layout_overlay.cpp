@@ -8,6 +8,7 @@
 #include "layout/CInterface.h"
 #include "layout/CPreloader.h"
 #include "layout/screen_manager.h"
+#include "platform/headless/HeadlessAdsSdk.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
 
@@ -135,6 +136,28 @@ TEST_F(CLayoutFlowTest, LandscapeGameTurnsTheBarDownTheLeftEdge) {
     settle();
     expectAt(ui().configButton(), {4.4f, 8.6f, Z}, "options at the right end again");
     EXPECT_EQ(webView().margins()->iTop, 200);
+}
+
+TEST_F(CLayoutFlowTest, ABannerArrivingWhileAGameLoadsLeavesTheLoadingBarAlone) {
+    startAtHome();
+    ASSERT_NE(platform().ads().lastBanner(), nullptr) << "the first banner request is out";
+    loadGame("star-catcher", "portrait");
+    settle();
+    ASSERT_EQ(mainState(), settings::STATE_LOADING);
+
+    // The banner loads now: the ads manager shows it and runs the layout pass.
+    platform().ads().lastBanner()->simulateLoaded();
+    settle();
+    ASSERT_TRUE(logContains("DPI-PORTRAIT-HANDMADE:")) << "the layout pass ran";
+    expectAt(ui().loadingBar(), {-1.77f, 8.45f, Z}, "loading bar still in");
+    expectAt(ui().header(), {-1.77f, 12.0f, Z}, "header stays out, off the loading bar");
+    expectAt(ui().configButton(), {8.6f, 8.6f, Z}, "options stay out");
+
+    // The game comes up as usual.
+    page(R"({"action":"game_ready"})");
+    settle();
+    expectAt(ui().homeButton(), {-4.4f, 8.6f, Z}, "home at the left end");
+    expectAt(ui().configButton(), {-2.63f, 8.6f, Z}, "options beside it");
 }
 
 TEST_F(CLayoutFlowTest, TallPhoneKeepsTheBarInsideTheVisibleEdges) {
