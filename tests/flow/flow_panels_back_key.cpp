@@ -2,7 +2,6 @@
 // with a question or the credits above it, an open question, and the
 // no-connection dialog.
 #include "core/CLang.h"
-#include "core/CShell.h"
 #include "core/settings.h"
 #include "store/gameStateManager.h"
 #include "support/PanelsTest.h"
@@ -24,36 +23,36 @@ protected:
 };
 
 TEST_F(FlowPanelsBackKey, DoesNothingDuringTheSplash) {
-    CShell::start();
+    startShell();
     advanceSeconds(1.0f);
-    ASSERT_EQ(appState(), settings::STATE_SPLASH);
+    ASSERT_EQ(mainState(), settings::STATE_SPLASH);
     const std::size_t iOps = webView().operations().size();
     back();
     EXPECT_EQ(countRoots("ConfirmPanel"), 0);
     EXPECT_EQ(webView().operations().size(), iOps);
     advanceSeconds(5.0f);
-    EXPECT_EQ(appState(), settings::STATE_MENU);
+    EXPECT_EQ(mainState(), settings::STATE_MENU);
 }
 
 TEST_F(FlowPanelsBackKey, WhileLoadingReloadsTheHomePageUntilItReportsIn) {
-    startShell();
+    startAtHome();
     page(R"({"action":"game_selected","game":"star-catcher"})");
-    ASSERT_EQ(appState(), settings::STATE_LOADING);
+    ASSERT_EQ(mainState(), settings::STATE_LOADING);
     const int iAds = interstitialRequests();
     webView().clearRecords();
 
     back();
     EXPECT_EQ(webView().loadedURLs(), std::vector<std::string>{settings::HOME_PAGE});
     EXPECT_EQ(interstitialRequests(), iAds + 1);
-    EXPECT_EQ(appState(), settings::STATE_LOADING);
+    EXPECT_EQ(mainState(), settings::STATE_LOADING);
     EXPECT_EQ(countRoots("ConfirmPanel"), 0);
 
     page(R"({"action":"init_homepage"})");
-    EXPECT_EQ(appState(), settings::STATE_MENU);
+    EXPECT_EQ(mainState(), settings::STATE_MENU);
 }
 
 TEST_F(FlowPanelsBackKey, OnTheHomePageAsksToLeaveTheApp) {
-    startShell();
+    startAtHome();
     back();
     ASSERT_NE(question(), nullptr);
     EXPECT_EQ(question()->explText()->text(), CLang::TEXT_MSG_EXIT_FROM_APP);
@@ -71,7 +70,7 @@ TEST_F(FlowPanelsBackKey, OnTheHomePageAsksToLeaveTheApp) {
 }
 
 TEST_F(FlowPanelsBackKey, InAGameAsksToGoHomeAndConfirmingGoesHome) {
-    startShell();
+    startAtHome();
     playGame("star-catcher");
     const int iAds = interstitialRequests();
     back();
@@ -87,7 +86,7 @@ TEST_F(FlowPanelsBackKey, InAGameAsksToGoHomeAndConfirmingGoesHome) {
 
     webView().clearRecords();
     tapObject(question()->confirmButton());
-    EXPECT_EQ(appState(), settings::STATE_LOADING);
+    EXPECT_EQ(mainState(), settings::STATE_LOADING);
     EXPECT_EQ(countRoots("ConfirmPanel"), 0);
     EXPECT_EQ(interstitialRequests(), iAds + 1);
     EXPECT_EQ(webView().loadedURLs(), std::vector<std::string>{settings::HOME_PAGE});
@@ -96,12 +95,12 @@ TEST_F(FlowPanelsBackKey, InAGameAsksToGoHomeAndConfirmingGoesHome) {
     EXPECT_EQ(device().orientationRequests().back(), 1);
 
     page(R"({"action":"init_homepage"})");
-    EXPECT_EQ(appState(), settings::STATE_MENU);
+    EXPECT_EQ(mainState(), settings::STATE_MENU);
     EXPECT_TRUE(webView().isVisible());
 }
 
 TEST_F(FlowPanelsBackKey, WithAnOptionsPanelOpenOnlyThePanelCloses) {
-    startShell();
+    startAtHome();
     tapOptions();
     ASSERT_NE(rootNamed("MenuConfigPanel"), nullptr);
     EXPECT_FALSE(webView().isVisible());
@@ -110,7 +109,7 @@ TEST_F(FlowPanelsBackKey, WithAnOptionsPanelOpenOnlyThePanelCloses) {
     EXPECT_EQ(rootNamed("MenuConfigPanel"), nullptr);
     EXPECT_TRUE(webView().isVisible());
     EXPECT_EQ(countRoots("ConfirmPanel"), 0);
-    EXPECT_EQ(appState(), settings::STATE_MENU);
+    EXPECT_EQ(mainState(), settings::STATE_MENU);
 
     // In a game the in-game panel closes the same way, and nothing else happens.
     playGame("tower-stack");
@@ -120,12 +119,12 @@ TEST_F(FlowPanelsBackKey, WithAnOptionsPanelOpenOnlyThePanelCloses) {
     EXPECT_EQ(rootNamed("GameConfigPanel"), nullptr);
     EXPECT_TRUE(webView().isVisible());
     EXPECT_EQ(countRoots("ConfirmPanel"), 0);
-    EXPECT_EQ(appState(), settings::STATE_GAME);
+    EXPECT_EQ(mainState(), settings::STATE_GAME);
 }
 
 TEST_F(FlowPanelsBackKey, ClosingTheOptionsPanelUnderItsRemoveQuestionStillLetsItRemove) {
     gameStateManager::toggleFavourite("star-catcher");
-    startShell();
+    startAtHome();
     tapOptions();
     auto* pPanel = rootComponent<CMenuConfigPanel>("MenuConfigPanel");
     ASSERT_NE(pPanel, nullptr);
@@ -156,7 +155,7 @@ TEST_F(FlowPanelsBackKey, ClosingTheOptionsPanelUnderItsRemoveQuestionStillLetsI
 }
 
 TEST_F(FlowPanelsBackKey, ClosingTheOptionsPanelLeavesTheCreditsOpen) {
-    startShell();
+    startAtHome();
     tapOptions();
     auto* pPanel = rootComponent<CMenuConfigPanel>("MenuConfigPanel");
     ASSERT_NE(pPanel, nullptr);
@@ -175,7 +174,7 @@ TEST_F(FlowPanelsBackKey, ClosingTheOptionsPanelLeavesTheCreditsOpen) {
 }
 
 TEST_F(FlowPanelsBackKey, OpensItsQuestionOnTopOfTheNoConnectionDialog) {
-    startShell();
+    startAtHome();
     for (bool bInGame : {false, true}) {
         SCOPED_TRACE(bInGame);
         if (bInGame) {

@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(FlowPanelsHomeButton, AsksTheSameQuestionAsTheBackKey) {
-    startShell();
+    startAtHome();
     playGame("star-catcher");
     tapObject(overlayChild("Home"));
     const std::string szFromButton = describe();
@@ -35,21 +35,21 @@ TEST_F(FlowPanelsHomeButton, AsksTheSameQuestionAsTheBackKey) {
     EXPECT_FALSE(webView().isVisible());
     tapObject(question()->negateButton());
     EXPECT_TRUE(webView().isVisible());
-    EXPECT_EQ(appState(), settings::STATE_GAME);
+    EXPECT_EQ(mainState(), settings::STATE_GAME);
 
     back();
     EXPECT_EQ(describe(), szFromButton);
 }
 
 TEST_F(FlowPanelsHomeButton, ConfirmingGoesHome) {
-    startShell();
+    startAtHome();
     playGame("star-catcher");
     tapObject(overlayChild("Home"));
     ASSERT_NE(question(), nullptr);
     const int iAds = interstitialRequests();
     webView().clearRecords();
     tapObject(question()->confirmButton());
-    EXPECT_EQ(appState(), settings::STATE_LOADING);
+    EXPECT_EQ(mainState(), settings::STATE_LOADING);
     EXPECT_EQ(webView().loadedURLs(), std::vector<std::string>{settings::HOME_PAGE});
     EXPECT_EQ(countRoots("ConfirmPanel"), 0);
     EXPECT_EQ(interstitialRequests(), iAds + 1);
@@ -57,7 +57,7 @@ TEST_F(FlowPanelsHomeButton, ConfirmingGoesHome) {
 }
 
 TEST_F(FlowPanelsHomeButton, WithoutAConnectionThePanelGoesAndAnAdvertIsStillAskedFor) {
-    startShell();
+    startAtHome();
     playGame("star-catcher");
     tapObject(overlayChild("Home"));
     CConfirmPanel* pQuestion = question();
@@ -67,7 +67,7 @@ TEST_F(FlowPanelsHomeButton, WithoutAConnectionThePanelGoesAndAnAdvertIsStillAsk
     webView().clearRecords();
 
     tapObject(pQuestion->confirmButton());
-    EXPECT_EQ(appState(), settings::STATE_GAME) << "onHome stops at the failed test";
+    EXPECT_EQ(mainState(), settings::STATE_GAME) << "onHome stops at the failed test";
     EXPECT_TRUE(webView().loadedURLs().empty());
     EXPECT_EQ(interstitialRequests(), iAds + 1);
     EXPECT_EQ(CAndroidGUIController::s_oAndroidGUIController->confirmPanelObject(), nullptr);

@@ -12,7 +12,7 @@ class FlowPanelsMeter : public CPanelsFlowTest {};
 TEST_F(FlowPanelsMeter, FrameRateLabelOnAFullHdPhone) {
     device().setScreenSize(1080, 1920);
     device().setUsedHeapBytes(64LL * 1024 * 1024);
-    startShell();
+    startAtHome();
     const auto& aLabels = CRenderer::lastFrame().aLabels;
     ASSERT_EQ(aLabels.size(), 8u);
     EXPECT_EQ(aLabels[0].iFontSize, 57);

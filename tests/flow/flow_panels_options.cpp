@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(FlowPanelsOptions, AudioSwitchedOnTheHomePanelShowsInTheGamePanelAndBack) {
-    startShell();
+    startAtHome();
     CMenuConfigPanel* pHome = openHomePanel();
     ASSERT_NE(pHome, nullptr);
     webView().clearRecords();
@@ -83,7 +83,7 @@ TEST_F(FlowPanelsOptions, AudioSwitchedOnTheHomePanelShowsInTheGamePanelAndBack)
 }
 
 TEST_F(FlowPanelsOptions, LanguageCyclesAndRelabelsThePanelAndTheLoadingText) {
-    startShell();
+    startAtHome();
     CMenuConfigPanel* pHome = openHomePanel();
     ASSERT_NE(pHome, nullptr);
     EXPECT_EQ(loadingText(), "LOADING");
@@ -113,7 +113,7 @@ TEST_F(FlowPanelsOptions, LanguageCyclesAndRelabelsThePanelAndTheLoadingText) {
 }
 
 TEST_F(FlowPanelsOptions, FavouritesFromTheGamePanelAndTheirRemovalFromTheHomePanel) {
-    startShell();
+    startAtHome();
     CMenuConfigPanel* pHome = openHomePanel();
     ASSERT_NE(pHome, nullptr);
     EXPECT_FALSE(pHome->removeFavouriteButton()->getComponent<CGfxButton>()->isEnabled());
@@ -135,7 +135,7 @@ TEST_F(FlowPanelsOptions, FavouritesFromTheGamePanelAndTheirRemovalFromTheHomePa
     tapObject(pQuestion->confirmButton());
     page(R"({"action":"init_homepage"})");
     advanceSeconds(1.0f);
-    ASSERT_EQ(appState(), settings::STATE_MENU);
+    ASSERT_EQ(mainState(), settings::STATE_MENU);
 
     pHome = openHomePanel();
     ASSERT_NE(pHome, nullptr);
@@ -154,7 +154,7 @@ TEST_F(FlowPanelsOptions, FavouritesFromTheGamePanelAndTheirRemovalFromTheHomePa
 }
 
 TEST_F(FlowPanelsOptions, TheLandscapeGamePanelOnTheHomePageHasAnInertFavourite) {
-    startShell();
+    startAtHome();
     device().turnTo(3);
     advanceFrames(2);
     ASSERT_FALSE(CMain::s_bOrientationPortrait);
@@ -167,7 +167,7 @@ TEST_F(FlowPanelsOptions, TheLandscapeGamePanelOnTheHomePageHasAnInertFavourite)
 }
 
 TEST_F(FlowPanelsOptions, ARotationClosesTheHomePanelButNotTheGamePanel) {
-    startShell();
+    startAtHome();
     ASSERT_NE(openHomePanel(), nullptr);
     device().turnTo(3);
     advanceFrames(2);

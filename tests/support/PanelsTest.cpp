@@ -1,13 +1,38 @@
 #include "support/PanelsTest.h"
 
 #include "ads/CAdsManager.h"
-#include "core/CShell.h"
+#include "bridge/CWebView.h"
 #include "layout/CInterface.h"
 
-void CPanelsFlowTest::startShell() {
-    CShell::start();
+// --- Unit cases -----------------------------------------------------------------------
+
+void CPanelsTest::startHosts() {
+    CGameObject::create("WebView")->addComponent<CWebView>();
+    CGameObject::create("AdsManager")->addComponent<CAdsManager>();
+    advanceFrames(1);
+    if (!CWebView::s_oWebView) ADD_FAILURE() << "the web view host made no web view:\n" << logText();
+    if (!CAdsManager::s_oAdsManager) ADD_FAILURE() << "the ads manager did not start:\n" << logText();
+    webView().clearRecords();
+}
+
+CMain* CPanelsTest::startMain(int iState) {
+    CMain::s_bFirstTimePlay = false;
+    CMain* pMain = CGameObject::create("Main")->addComponent<CMain>();
+    pMain->changeState(iState);
+    return pMain;
+}
+
+int CPanelsTest::interstitialRequests() {
+    CAdsManager* pAds = CAdsManager::s_oAdsManager.get();
+    return pAds ? pAds->callCount("showInterstitial") : -1;
+}
+
+// --- Flow cases ------------------------------------------------------------------------
+
+void CPanelsFlowTest::startAtHome() {
+    startShell();
     advanceSeconds(5.5f);
-    ASSERT_EQ(appState(), settings::STATE_MENU) << logText();
+    ASSERT_EQ(mainState(), settings::STATE_MENU) << logText();
     ASSERT_TRUE(webView().isVisible());
 }
 
@@ -17,26 +42,10 @@ void CPanelsFlowTest::playGame(const std::string& szGame, const std::string& szO
          R"("}})");
     page(R"({"action":"game_ready"})");
     advanceSeconds(1.0f);  // the overlay's buttons slide in
-    ASSERT_EQ(appState(), settings::STATE_GAME) << logText();
+    ASSERT_EQ(mainState(), settings::STATE_GAME) << logText();
 }
 
 CGameObject* CPanelsFlowTest::overlayChild(const char* szName) {
     CInterface* pInterface = CInterface::s_oInterface.get();
     return pInterface ? pInterface->gameObject()->findChild(szName) : nullptr;
-}
-
-int CPanelsFlowTest::appState() {
-    CMain* pMain = CMain::s_oMain.get();
-    return pMain ? pMain->getState() : -1;
-}
-
-int CPanelsFlowTest::interstitialRequests() {
-    CAdsManager* pAds = CAdsManager::s_oAdsManager.get();
-    return pAds ? pAds->callCount("showInterstitial") : -1;
-}
-
-CGameObject* CPanelsFlowTest::rootNamed(const std::string& szName) {
-    for (const auto& pRoot : CScene::roots())
-        if (pRoot->name() == szName && !pRoot->isDestroyed() && !pRoot->isPendingDestroy()) return pRoot.get();
-    return nullptr;
 }

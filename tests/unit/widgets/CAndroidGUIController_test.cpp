@@ -23,10 +23,6 @@ protected:
     }
 
     void setState(int iState) { _pMain->changeState(iState); }
-    void back() {
-        pressBack();
-        advanceFrames(1);
-    }
     CConfirmPanel* question() const { return _pController->confirmPanel(); }
 
     CMain* _pMain = nullptr;
@@ -48,8 +44,10 @@ TEST_F(CAndroidGUIControllerTest, BackKeyDuringSplashDoesNothing) {
 
 TEST_F(CAndroidGUIControllerTest, BackKeyWhileLoadingReloadsTheHomePageAndKeepsTheState) {
     setState(settings::STATE_LOADING);
+    const int iAds = interstitialRequests();
     back();
     EXPECT_EQ(webView().loadedURLs(), std::vector<std::string>{settings::HOME_PAGE});
+    EXPECT_EQ(interstitialRequests(), iAds + 1);
     EXPECT_EQ(_pMain->getState(), settings::STATE_LOADING);
     EXPECT_EQ(countRoots("ConfirmPanel"), 0);
 }
@@ -74,6 +72,24 @@ TEST_F(CAndroidGUIControllerTest, BackKeyInAGameAsksToGoHome) {
     EXPECT_EQ(question()->explText()->text(), "BACK TO THE HOME PAGE?");
     EXPECT_TRUE(question()->negateButton()->activeSelf());
     EXPECT_FALSE(webView().isVisible());
+    EXPECT_EQ(application().quitCount(), 0);
+}
+
+TEST_F(CAndroidGUIControllerTest, ConfirmingBackHomeDropsTheQuestionAndAsksForAnAdvert) {
+    setState(settings::STATE_GAME);
+    webView().setVisibility(true);
+    back();
+    ASSERT_NE(question(), nullptr);
+    Ref<CGameObject> oQuestion = question()->gameObject()->ref();
+    const int iAds = interstitialRequests();
+
+    // No overlay here to go home with: the rest of the answer still runs.
+    tapObject(question()->confirmButton());
+    EXPECT_TRUE(logContains("no overlay to go home with"));
+    EXPECT_FALSE(oQuestion);
+    EXPECT_EQ(_pController->confirmPanelObject(), nullptr);
+    EXPECT_EQ(interstitialRequests(), iAds + 1);
+    EXPECT_FALSE(webView().isVisible()) << "the home page flow shows the page again, not the answer";
     EXPECT_EQ(application().quitCount(), 0);
 }
 
@@ -170,12 +186,16 @@ TEST_F(CAndroidGUIControllerTest, TheQuestionOpensOnTopOfTheNoConnectionDialog) 
 }
 
 TEST_F(CAndroidGUIControllerTest, FocusChangesReachThePageOnceTheWebViewExists) {
-    detachWebView();
+    // A controller that starts before the web view host.
+    resetProcessState();
+    CGameObject::create("AndroidGUIController")->addComponent<CAndroidGUIController>();
+    advanceFrames(1);
+    webView().clearRecords();
     setFocus(false);
     setFocus(true);
-    EXPECT_TRUE(webView().evaluatedScripts().empty());
+    EXPECT_TRUE(webView().operations().empty());
 
-    attachWebView();
+    startHosts();
     setFocus(false);
     setFocus(true);
     EXPECT_EQ(webView().evaluatedScripts(), (std::vector<std::string>{"unityToGamePause()", "unityToGameResume()"}));

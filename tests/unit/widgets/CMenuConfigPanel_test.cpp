@@ -145,8 +145,7 @@ TEST_F(CMenuConfigPanelTest, TheQuestionStillWorksAfterThePanelBeneathIsClosed) 
     for (const Case& c : {Case{"but_confirm", 0, 1}, Case{"but_negate", 1, 0}}) {
         SCOPED_TRACE(c.szAnswer);
         resetProcessState();
-        attachWebView();
-        webView().clearRecords();
+        startHosts();
         gameStateManager::toggleFavourite("tetra");
         CMenuConfigPanel* pPanel = openPanel();
         ASSERT_NE(pPanel, nullptr);
