@@ -2,9 +2,10 @@
 
 #include "core/CMain.h"
 #include "core/CShell.h"
+#include "platform/desktop/DesktopOptions.h"
 #include "platform/scene/Scene.h"
 
-void CShellHost::start() { CShell::start(); }
+void CShellHost::start() { CShell::start({.bPerformanceMeter = CDesktopOptions::current().bPerf}); }
 
 void CShellHost::stop() { CScene::reset(); }
 

@@ -17,12 +17,12 @@ const std::vector<CShell::CRow>& CShell::rows() {
         {"LoginManager", "CLoginManager", ""},
         {"AchievementsManager", "CAchievementsManager", ""},
         {"FacebookManager", "CFacebookManager", ""},
-        {"PerformanceMeter", "CPerformanceMeter", ""},
+        {"PerformanceMeter", "CPerformanceMeter", "", true},
     };
     return s_aRows;
 }
 
-void CShell::start() {
+void CShell::start(const COptions& oOptions) {
     for (const CRow& oRow : rows()) {
         if (!oRow.szTemplate.empty()) {
             if (!CResources::instantiate(oRow.szTemplate))
@@ -36,6 +36,8 @@ void CShell::start() {
             continue;
         }
         Ref<CGameObject> oObject = CGameObject::create(oRow.szObject);
+        // Off before the component arrives: an inactive object neither ticks nor draws.
+        if (oRow.bDiagnostic && !oOptions.bPerformanceMeter) oObject->setActive(false);
         oObject->attachComponent(std::move(pComponent));
     }
 }

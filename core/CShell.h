@@ -14,7 +14,10 @@
 // overlay is instantiated before the controller. The overlay does its work in
 // start(), so the controller's start-up still runs before any object of the
 // shell starts. Add a new screen object as a row of the table in CShell.cpp.
-// Main thread only.
+//
+// The performance meter is a developer's overlay: the screen carries its
+// object switched off (nothing drawn, nothing covered) unless the entry point
+// asks for it, as the simulator's --perf does. Main thread only.
 #pragma once
 
 #include <string>
@@ -25,9 +28,14 @@ public:
     CShell() = delete;
 
     struct CRow {
-        std::string szObject;     // name of the object to create (template rows: unused)
-        std::string szComponent;  // component type to attach (template rows: empty)
-        std::string szTemplate;   // template to instantiate instead ("prefab/Interface")
+        std::string szObject;      // name of the object to create (template rows: unused)
+        std::string szComponent;   // component type to attach (template rows: empty)
+        std::string szTemplate;    // template to instantiate instead ("prefab/Interface")
+        bool bDiagnostic = false;  // created switched off unless diagnostics are asked for
+    };
+
+    struct COptions {
+        bool bPerformanceMeter = false;  // the frame-rate, memory and object-count overlay
     };
 
     // The screen's rows, in creation order.
@@ -35,5 +43,6 @@ public:
 
     // Creates every row's object. Call once, after CPlatform is filled and the
     // resource root is set; the first frame tick then starts the components.
-    static void start();
+    static void start(const COptions& oOptions);
+    static void start() { start(COptions{}); }
 };

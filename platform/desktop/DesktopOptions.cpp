@@ -55,13 +55,15 @@ std::optional<CDesktopOptions> CDesktopOptions::parse(const std::vector<std::str
             szName = szName.substr(0, iEq);
         }
         // Options that take no value.
-        if (szName == "--offline" || szName == "--control" || szName == "--help" || szName == "-h") {
+        if (szName == "--offline" || szName == "--control" || szName == "--perf" || szName == "--help" ||
+            szName == "-h") {
             if (szInline) {
                 szError = szName + " takes no value";
                 return std::nullopt;
             }
             if (szName == "--offline") o.bOffline = true;
             else if (szName == "--control") o.bControl = true;
+            else if (szName == "--perf") o.bPerf = true;
             else o.bHelp = true;
             continue;
         }
@@ -138,6 +140,7 @@ std::string CDesktopOptions::usage() {
            "  --data-dir DIR     folder of the store file (default: $XDG_DATA_HOME/zuna-shell)\n"
            "  --control          automation mode: JSON commands on stdin, replies on stdout\n"
            "  --log FILE         also write the debug log to FILE\n"
+           "  --perf             show the performance meter (frame rate, memory, object counts)\n"
            "Keys: Escape back, Ctrl+N network on/off, Ctrl+Left/Ctrl+Right rotate, Ctrl+R portrait/landscape\n";
 }
 

@@ -12,6 +12,7 @@
 //   --data-dir DIR   folder of the store file
 //   --control        automation mode (JSON lines on stdin/stdout)
 //   --log FILE       copy of the debug log
+//   --perf           performance meter on (off by default)
 //
 // Both "--opt VALUE" and "--opt=VALUE" are accepted. Main thread only.
 #pragma once
@@ -36,6 +37,7 @@ struct CDesktopOptions {
     std::string szDataDir;              // empty: $XDG_DATA_HOME/zuna-shell
     bool bControl = false;
     std::string szLogFile;
+    bool bPerf = false;                 // the shell's performance meter drawn
     bool bHelp = false;
 
     // Parses the arguments after the program name. None, with the reason in

@@ -1,4 +1,5 @@
-// The shell's performance meter on a 1920-pixel-high screen.
+// The shell's performance meter: switched off on the shipped screen, and on a
+// 1920-pixel-high screen when asked for.
 #include "support/PanelsTest.h"
 
 #include "platform/scene/DrawList.h"
@@ -9,10 +10,18 @@ namespace {
 
 class FlowPanelsMeter : public CPanelsFlowTest {};
 
+TEST_F(FlowPanelsMeter, OffUnlessAskedFor) {
+    startAtHome();
+    EXPECT_TRUE(CRenderer::lastFrame().aLabels.empty()) << "nothing drawn over the top bar";
+    CGameObject* pMeter = rootNamed("PerformanceMeter");
+    ASSERT_NE(pMeter, nullptr) << "the screen still carries the meter's object";
+    EXPECT_FALSE(pMeter->activeSelf());
+}
+
 TEST_F(FlowPanelsMeter, FrameRateLabelOnAFullHdPhone) {
     device().setScreenSize(1080, 1920);
     device().setUsedHeapBytes(64LL * 1024 * 1024);
-    startAtHome();
+    startAtHome({.bPerformanceMeter = true});
     const auto& aLabels = CRenderer::lastFrame().aLabels;
     ASSERT_EQ(aLabels.size(), 8u);
     EXPECT_EQ(aLabels[0].iFontSize, 57);

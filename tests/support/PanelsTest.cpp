@@ -29,8 +29,8 @@ int CPanelsTest::interstitialRequests() {
 
 // --- Flow cases ------------------------------------------------------------------------
 
-void CPanelsFlowTest::startAtHome() {
-    startShell();
+void CPanelsFlowTest::startAtHome(const CShell::COptions& oOptions) {
+    CShell::start(oOptions);
     advanceSeconds(5.5f);
     ASSERT_EQ(mainState(), settings::STATE_MENU) << logText();
     ASSERT_TRUE(webView().isVisible());

@@ -14,6 +14,7 @@
 
 #include "core/CLang.h"
 #include "core/CMain.h"
+#include "core/CShell.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Scene.h"
@@ -103,7 +104,8 @@ protected:
     }
 
     // Starts the shell and waits out the splash (3 s hold, 2 s fade): home page, menu state.
-    void startAtHome();
+    void startAtHome(const CShell::COptions& oOptions);
+    void startAtHome() { startAtHome(CShell::COptions{}); }
     // The home page picks a game, which loads and reports ready.
     void playGame(const std::string& szGame, const std::string& szOrientation = "portrait");
     // The overlay's child (zuna_header, zuna_loading, Home, Menu, game buttons).

@@ -70,3 +70,11 @@ TEST(DesktopOptions, BadInputIsRefusedWithTheReason) {
         EXPECT_NE(szError.find(szReason), std::string::npos) << szError;
     }
 }
+
+TEST(DesktopOptions, PerformanceMeterOnlyWhenAskedFor) {
+    std::string szError;
+    EXPECT_FALSE(parse({})->bPerf);
+    EXPECT_TRUE(parse({"--perf"})->bPerf);
+    EXPECT_FALSE(parse({"--perf=1"}, &szError));
+    EXPECT_NE(szError.find("takes no value"), std::string::npos) << szError;
+}
