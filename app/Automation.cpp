@@ -74,9 +74,12 @@ Rect screenRect(CGameObject& oObject) {
             std::fabs(vBottomRight.x - vTopLeft.x), std::fabs(vBottomRight.y - vTopLeft.y)};
 }
 
+// An "until" in progress: the log listener and the timeout share it.
 struct Waiter {
     unsigned iTimer = 0;
     bool bDone = false;
+    CDesktopLog* pLog = nullptr;
+    std::function<void(const std::string&)> fnReply;
 };
 
 }  // namespace
@@ -315,34 +318,32 @@ void CAutomation::_cmdUntil(const CJsonValue& o, Reply fnReply) {
     for (const auto& szLine : _oPlatform.log().pendingLines())
         if (szLine.find(szText) != std::string::npos) return fnReply(OK);
 
-    // Either the line or the timeout ends the wait, whichever comes first.
+    // Either the line or the timeout ends the wait, whichever comes first;
+    // the other one then finds the waiter done and does nothing.
     auto pWaiter = std::make_shared<Waiter>();
-    auto pReply = std::make_shared<Reply>(std::move(fnReply));
-    CDesktopLog& oLog = _oPlatform.log();
-    oLog.setListener([pWaiter, pReply, szText, &oLog](const std::string& szLine) {
+    pWaiter->fnReply = std::move(fnReply);
+    pWaiter->pLog = &_oPlatform.log();
+    pWaiter->pLog->setListener([pWaiter, szText](const std::string& szLine) {
         if (pWaiter->bDone || szLine.find(szText) == std::string::npos) return;
         pWaiter->bDone = true;
         g_source_remove(pWaiter->iTimer);
         // The listener may not be replaced from inside its own call.
         g_idle_add_once([](gpointer p) {
-            std::unique_ptr<std::pair<CDesktopLog*, std::shared_ptr<Reply>>> pData(
-                static_cast<std::pair<CDesktopLog*, std::shared_ptr<Reply>>*>(p));
-            pData->first->setListener(nullptr);
-            (*pData->second)(OK);
-        }, new std::pair<CDesktopLog*, std::shared_ptr<Reply>>(&oLog, pReply));
+            std::unique_ptr<std::shared_ptr<Waiter>> pHeld(static_cast<std::shared_ptr<Waiter>*>(p));
+            (*pHeld)->pLog->setListener(nullptr);
+            (*pHeld)->fnReply(OK);
+        }, new std::shared_ptr<Waiter>(pWaiter));
     });
-    struct TimeoutData {
-        std::shared_ptr<Waiter> pWaiter;
-        std::shared_ptr<Reply> pReply;
-        CDesktopLog* pLog;
-    };
-    pWaiter->iTimer = g_timeout_add_once(static_cast<guint>(*iMs), [](gpointer p) {
-        std::unique_ptr<TimeoutData> pData(static_cast<TimeoutData*>(p));
-        if (pData->pWaiter->bDone) return;
-        pData->pWaiter->bDone = true;
-        pData->pLog->setListener(nullptr);
-        (*pData->pReply)(error("timeout"));
-    }, new TimeoutData{pWaiter, pReply, &oLog});
+    pWaiter->iTimer = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(*iMs),
+        [](gpointer p) -> gboolean {
+            auto& pHeld = *static_cast<std::shared_ptr<Waiter>*>(p);
+            pHeld->bDone = true;
+            pHeld->pLog->setListener(nullptr);
+            pHeld->fnReply(error("timeout"));
+            return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<Waiter>(pWaiter), [](gpointer p) { delete static_cast<std::shared_ptr<Waiter>*>(p); });
 }
 
 void CAutomation::_cmdPointer(const std::string& szCmd, const CJsonValue& o, Reply fnReply) {

@@ -105,9 +105,11 @@ int main(int argc, char** argv) {
             return 2;
         }
         g_set_print_handler([](const gchar* sz) { std::fputs(sz, stderr); });
-        // A reader that went away shows as a failed write, not as a signal.
-        std::signal(SIGPIPE, SIG_IGN);
     }
+    // A reader that went away (automation replies, a piped log, an HTTP peer
+    // of libcurl, which leaves signals alone with CURLOPT_NOSIGNAL) shows as
+    // a failed write, not as a signal that ends the simulator.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // The window is a few flat layers: GTK's cairo renderer keeps 60 frames per
     // second where GL would be software-emulated (CI, Xvfb, machines without a GPU).

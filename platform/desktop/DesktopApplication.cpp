@@ -24,9 +24,12 @@ void CDesktopApplication::setKeepScreenOn(bool bOn) {
         _iInhibit = gtk_application_inhibit(_pApp, _oWindow.gtkWindow(), GTK_APPLICATION_INHIBIT_IDLE,
                                             "A game is running");
         // Sessions without an inhibit service (Xvfb, CI) answer 0: nothing to keep awake.
+        CDebug::log(_iInhibit ? "simulator: keeping the screen awake"
+                              : "simulator: keeping the screen awake (the session has no idle inhibit)");
     } else if (!bOn && _iInhibit) {
         gtk_application_uninhibit(_pApp, _iInhibit);
         _iInhibit = 0;
+        CDebug::log("simulator: the screen may sleep again");
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopDevice.h"
 #include "platform/desktop/SimulatedScreens.h"
+#include "platform/desktop/SimulatorKeys.h"
 #include "platform/desktop/WebKitView.h"
 #include "platform/scene/Scene.h"
 
@@ -205,21 +206,18 @@ void CDeviceWindow::_buildWidgets() {
 void CDeviceWindow::present() { gtk_window_present(_pWindow); }
 
 void CDeviceWindow::_handleKey(unsigned iKey, unsigned iModifiers, bool& bHandled) {
-    bool bCtrl = (iModifiers & GDK_CONTROL_MASK) != 0;
     bHandled = true;
-    if (iKey == GDK_KEY_Escape) {
-        backKey();
-    } else if (bCtrl && (iKey == GDK_KEY_n || iKey == GDK_KEY_N)) {
-        _oDevice.setNetworkReachable(!_oDevice.isNetworkReachable());
-    } else if (bCtrl && iKey == GDK_KEY_Left) {
-        _oDevice.rotate(false);
-    } else if (bCtrl && iKey == GDK_KEY_Right) {
-        _oDevice.rotate(true);
-    } else if (bCtrl && (iKey == GDK_KEY_r || iKey == GDK_KEY_R)) {
-        bool bLandscape = _oDevice.orientation() == 3 || _oDevice.orientation() == 4;
-        _oDevice.requestOrientation(bLandscape ? 1 : 3);
-    } else {
-        bHandled = false;
+    switch (simulatorKeyOf(iKey, iModifiers)) {
+        case ESimulatorKey::Back: backKey(); break;
+        case ESimulatorKey::ToggleNetwork: _oDevice.setNetworkReachable(!_oDevice.isNetworkReachable()); break;
+        case ESimulatorKey::RotateCounterClockwise: _oDevice.rotate(false); break;
+        case ESimulatorKey::RotateClockwise: _oDevice.rotate(true); break;
+        case ESimulatorKey::SwapOrientation: {
+            bool bLandscape = _oDevice.orientation() == 3 || _oDevice.orientation() == 4;
+            _oDevice.requestOrientation(bLandscape ? 1 : 3);
+            break;
+        }
+        case ESimulatorKey::None: bHandled = false; break;
     }
     if (bHandled) _updateStatus();
 }

@@ -4,9 +4,9 @@
 // scene (drawn from the last frame's draw list), the web view above it inside
 // its margins, and the simulated SDK screens above everything. The scene's
 // frame loop runs on the window's frame clock at the shell's frame rate.
-// Keys: Escape is the back key, Ctrl+N turns the network on and off,
-// Ctrl+Left / Ctrl+Right rotate the device, Ctrl+R swaps portrait and
-// landscape. Window focus changes are the app's focus changes (not in
+// Keys (SimulatorKeys.h): Escape is the back key, Ctrl+N turns the network
+// on and off, Ctrl+Left / Ctrl+Right rotate the device, Ctrl+R swaps portrait
+// and landscape. Window focus changes are the app's focus changes (not in
 // automation mode, where only the "focus" command changes it).
 //
 // Coordinates handed in and out are device pixels, origin top-left.

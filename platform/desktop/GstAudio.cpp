@@ -109,3 +109,11 @@ void CGstAudio::setMasterVolume(float fVolume) {
     for (auto& [iId, oPlay] : _aPlaying)
         g_object_set(oPlay.pPipeline, "volume", static_cast<double>(oPlay.fVolume * _fMaster), nullptr);
 }
+
+float CGstAudio::playbackVolume(int iPlayback) const {
+    auto it = _aPlaying.find(iPlayback);
+    if (it == _aPlaying.end()) return -1.0f;
+    double fVolume = 0;
+    g_object_get(it->second.pPipeline, "volume", &fVolume, nullptr);
+    return static_cast<float>(fVolume);
+}

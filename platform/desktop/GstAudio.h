@@ -28,6 +28,9 @@ public:
     float masterVolume() const override { return _fMaster; }
 
     int playingCount() const { return static_cast<int>(_aPlaying.size()); }
+    // The volume the pipeline of a playing clip is set to (its own volume
+    // times the master volume), or -1 when it is not playing.
+    float playbackVolume(int iPlayback) const;
 
 private:
     struct Playback {

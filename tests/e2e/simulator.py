@@ -136,17 +136,46 @@ class Screenshot:
         return [self.pixel(x, y) for y in range(y0, y1, step) for x in range(x0, x1, step)]
 
 
+def with_display(argv):
+    """argv under xvfb-run when there is no display."""
+    if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
+        return ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", *argv]
+    return argv
+
+
+def simulator_pid(pid):
+    """The simulator's own process: pid itself, or its descendant under xvfb-run."""
+    name = os.path.basename(SHELL)[:15]
+    todo = [pid]
+    while todo:
+        current = todo.pop()
+        try:
+            with open(f"/proc/{current}/comm") as f:
+                if f.read().strip() == name:
+                    return current
+            for task in os.listdir(f"/proc/{current}/task"):
+                with open(f"/proc/{current}/task/{task}/children") as f:
+                    todo += [int(child) for child in f.read().split()]
+        except OSError:
+            continue
+    return None
+
+
 class Simulator:
-    def __init__(self, *options, site=None, data_dir=None):
-        self.data_dir = data_dir or tempfile.mkdtemp(prefix="zuna-e2e-data-")
-        self._own_data = data_dir is None
+    """data_dir=None: a fresh temporary folder; data_dir=False: no --data-dir
+    (the simulator picks the user's data folder); env: extra environment."""
+
+    def __init__(self, *options, site=None, data_dir=None, env=None):
+        self._own_data = data_dir is None or data_dir is False
+        self.data_dir = tempfile.mkdtemp(prefix="zuna-e2e-data-") if self._own_data else data_dir
         self.log_file = os.path.join(self.data_dir, "debug.log")
-        argv = [SHELL, "--control", "--data-dir", self.data_dir, "--log", self.log_file, *options]
+        argv = [SHELL, "--control", "--log", self.log_file, *options]
+        if data_dir is not False:
+            argv += ["--data-dir", self.data_dir]
         if site:
             argv += ["--site", site]
-        if not os.environ.get("DISPLAY") and not os.environ.get("WAYLAND_DISPLAY"):
-            argv = ["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", *argv]
-        env = dict(os.environ, GTK_A11Y="none", NO_AT_BRIDGE="1")
+        argv = with_display(argv)
+        env = dict(os.environ, GTK_A11Y="none", NO_AT_BRIDGE="1", **(env or {}))
         self.stderr = tempfile.TemporaryFile(mode="w+")
         self.proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=self.stderr, env=env, bufsize=0)
@@ -284,7 +313,7 @@ class OtherOriginServer:
 class SimulatorTest(unittest.TestCase):
     """Base of the suites: self.sim is started by start() and closed after each test."""
 
-    def start(self, *options, site=None, data_dir=None):
-        self.sim = Simulator(*options, site=site, data_dir=data_dir)
+    def start(self, *options, site=None, data_dir=None, env=None):
+        self.sim = Simulator(*options, site=site, data_dir=data_dir, env=env)
         self.addCleanup(self.sim.close)
         return self.sim
