@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from simulator import HOME_PAGE, SHELL, Simulator, SimulatorError, build_site, simulator_pid, with_display
+from simulator import HOME_PAGE, SHELL, Simulator, build_site, simulator_pid, with_display
 
 WIDTH, HEIGHT = 720, 1280
 
@@ -59,13 +59,8 @@ class Device(unittest.TestCase):
     def objects(self):
         return self.sim.ok("state")["objects"]
 
-    def wait_for(self, what, check, tries=50):
-        """Lets the app run in steps of 100 ms until check() holds (5 s at most)."""
-        for _ in range(tries):
-            if check():
-                return
-            self.sim.ok("wait", ms=100)
-        self.fail(f"{what} did not happen\nlog:\n{self.sim.log_text()[-3000:]}")
+    def wait_for(self, what, check):
+        self.sim.poll(check, what, ms=5000, step_ms=100)
 
     def centre(self, name):
         found = self.sim.ok("find", name=name)
