@@ -52,6 +52,15 @@ def wait_state(sim, state, ms=15000):
     raise SimulatorError(f"state {state} not reached\n{sim.log_text()[-3000:]}")
 
 
+def close_interstitial(sim):
+    """Going home shows an interstitial when one is loaded: close it as the player would."""
+    for _ in range(20):
+        if sim.ok("state")["ads"].get("interstitial"):
+            sim.ok("ad", **{"do": "close"})
+            return
+        sim.ok("wait", ms=100)
+
+
 def open_game(sim):
     js(sim, f"document.querySelector('[data-row=catalogue] [data-game={GAME}]').click()")
     sim.until('"action":"game_init"')
@@ -98,6 +107,7 @@ def main():
             wait_for(sim, "sampleGame.state === 'playing'", "continue after the reward")
             sim.ok("wait", ms=800)
             shot(sim, "6-continued")
+            sim.lines()  # the next save is waited for on its own line
             js(sim, "sampleGame.gameOver(31)")
         else:
             # No video to show: the shell answers false and the round stays over.
@@ -107,6 +117,7 @@ def main():
             shot(sim, "5-no-reward")
             js(sim, "document.querySelector('[data-kit=play]').click()")
             sim.ok("wait", ms=500)
+            sim.lines()
             js(sim, "sampleGame.gameOver(31)")
         sim.until("SAVEDATA")
     finally:
@@ -134,6 +145,7 @@ def main():
         sim.until('CallFromJS[{"action":"init_homepage"}]')
         wait_state(sim, 2)
         wait_for(sim, "document.querySelectorAll('[data-row=recentlyplayed] [data-game]').length > 0", "recent row")
+        close_interstitial(sim)
         sim.ok("wait", ms=900)
         shot(sim, "8-home-again")
         print(json.dumps(sim.ok("state")))
