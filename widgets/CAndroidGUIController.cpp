@@ -1,5 +1,6 @@
 #include "widgets/CAndroidGUIController.h"
 
+#include "bridge/CWebView.h"
 #include "core/CLang.h"
 #include "core/CMain.h"
 #include "core/settings.h"
@@ -50,7 +51,7 @@ void CAndroidGUIController::_onBackKey() {
     switch (pMain->getState()) {
         case settings::STATE_LOADING:
             // The state stays loading until the home page reports in.
-            panel_utils::loadHomePage();
+            CWebView::loadURL(settings::HOME_PAGE);
             panel_utils::showInterstitial();
             break;
         case settings::STATE_SPLASH:
@@ -90,7 +91,7 @@ void CAndroidGUIController::_setBack() {
     pPanel->setExplText(CLang::TEXT_MSG_BACK_HOME);
     pPanel->setConfirmBut(bindAction(weakSelf(), this, &CAndroidGUIController::_onConfirmBack));
     pPanel->setNegateBut(bindAction(weakSelf(), this, &CAndroidGUIController::_onNegateExit));
-    panel_utils::setWebViewVisible(false);
+    CWebView::setVisible(false);
 }
 
 void CAndroidGUIController::_setExit() {
@@ -99,7 +100,7 @@ void CAndroidGUIController::_setExit() {
     // The question keeps the panel's default text, "leave the app?".
     pPanel->setConfirmBut(bindAction(weakSelf(), this, &CAndroidGUIController::_onConfirmExit));
     pPanel->setNegateBut(bindAction(weakSelf(), this, &CAndroidGUIController::_onNegateExit));
-    panel_utils::setWebViewVisible(false);
+    CWebView::setVisible(false);
 }
 
 // --- Answers ----------------------------------------------------------------------------
@@ -120,13 +121,13 @@ void CAndroidGUIController::_onConfirmExit(const CParamList* /*aParam*/) {
 }
 
 void CAndroidGUIController::_onNegateExit(const CParamList* /*aParam*/) {
-    panel_utils::setWebViewVisible(true);
+    CWebView::setVisible(true);
     _oConfirmPanel = nullptr;  // the panel removes itself
 }
 
 // --- Focus -------------------------------------------------------------------------------
 
 void CAndroidGUIController::onApplicationFocus(bool bFocus) {
-    if (!panel_utils::isWebViewReady()) return;
-    panel_utils::evaluatePage(bFocus ? "unityToGameResume()" : "unityToGamePause()");
+    if (!CWebView::s_oWebView) return;
+    CWebView::evaluateJS(bFocus ? "unityToGameResume()" : "unityToGamePause()");
 }

@@ -1,5 +1,6 @@
 #include "widgets/CCreditPanel.h"
 
+#include "bridge/CWebView.h"
 #include "core/CLang.h"
 #include "core/settings.h"
 #include "platform/Platform.h"
@@ -49,5 +50,5 @@ void CCreditPanel::unload() { CGameObject::destroy(_oParent); }
 
 void CCreditPanel::_onExit(const CParamList* /*aParam*/) {
     unload();
-    if (_bHasOpener && !panel_utils::isAlive(_oOpener)) panel_utils::setWebViewVisible(true);
+    if (_bHasOpener && !panel_utils::isAlive(_oOpener)) CWebView::setVisible(true);
 }

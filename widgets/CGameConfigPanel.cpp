@@ -1,13 +1,12 @@
 #include "widgets/CGameConfigPanel.h"
 
+#include "bridge/CWebView.h"
 #include "bridge/communicatorManager.h"
 #include "core/CLang.h"
 #include "core/CMain.h"
-#include "core/CSoundManager.h"
 #include "core/settings.h"
-#include "layout/CInterface.h"
-#include "layout/ctl_utils.h"
 #include "platform/Platform.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
 #include "store/gameStateManager.h"
 #include "widgets/CGfxButton.h"
@@ -17,16 +16,13 @@
 ZUNA_REGISTER_COMPONENT(CGameConfigPanel);
 
 namespace {
-std::string audioLabel() { return CLang::TEXT_AUDIO + " " + (CMain::s_bAudioActive ? CLang::TEXT_ON : CLang::TEXT_OFF); }
+constexpr const char* PANEL = "CGameConfigPanel";
 
 std::string favouriteLabel(bool bFavourite) { return bFavourite ? CLang::TEXT_FAVOURITE : CLang::TEXT_NOT_FAVOURITE; }
 
 template <class T>
 T* widgetOn(const Ref<CGameObject>& oObject, const char* szWhat) {
-    CGameObject* pObject = oObject.get();
-    T* pWidget = pObject ? pObject->getComponent<T>() : nullptr;
-    if (!pWidget) CDebug::log(std::string("CGameConfigPanel: no widget on ") + szWhat);
-    return pWidget;
+    return panel_utils::widgetOn<T>(oObject, PANEL, szWhat);
 }
 
 bool isAppInMenu() {
@@ -63,12 +59,8 @@ void CGameConfigPanel::_setUp() {
     _oTextFavourite = panel_utils::componentAt<CText>(pGeneral, "Content/Favourite/text/Text");
 
     panel_utils::setText(_oTextTitle, CLang::TEXT_OPTIONS);
-    panel_utils::setText(_oTextAudio, audioLabel());
-    for (const Ref<CText>* pLabel : {&_oTextAudio, &_oTextFavourite}) {
-        if (CText* pText = pLabel->get())
-            ctl_utils::setTextProps(pText, settings::PRIMARY_FONT, settings::PRIMARY_COLOR_FONT,
-                                    settings::PRIMARY_STROKE_COLOR_FONT);
-    }
+    panel_utils::setText(_oTextAudio, panel_utils::audioLabel());
+    panel_utils::setContentLabelProps({&_oTextAudio, &_oTextFavourite});
 }
 
 // The template attaches the widgets' components before this panel's, so they
@@ -97,27 +89,14 @@ CText* CGameConfigPanel::favouriteText() const { return _oTextFavourite.get(); }
 
 void CGameConfigPanel::unload() {
     CGameObject::destroy(_oParent);
-    panel_utils::setWebViewVisible(true);
+    CWebView::setVisible(true);
 }
 
 void CGameConfigPanel::_onExit(const CParamList* /*aParam*/) {
-    CInterface* pInterface = CInterface::s_oInterface.get();
-    if (!pInterface) {
-        CDebug::log("CGameConfigPanel: no overlay to close the panel through; closing it directly");
-        unload();
-        return;
-    }
-    pInterface->exitFromMenu();
+    if (!panel_utils::exitFromMenu(PANEL)) unload();
 }
 
-void CGameConfigPanel::_onAudio(const CParamList* /*aParam*/) {
-    // The toggle has already flipped its own image.
-    const bool bWasOn = CMain::s_bAudioActive;
-    CSoundManager::muteAllSounds(bWasOn);
-    panel_utils::evaluatePage(bWasOn ? "unityToGameMute()" : "unityToGameUnmute()");
-    CMain::s_bAudioActive = !bWasOn;
-    panel_utils::setText(_oTextAudio, audioLabel());
-}
+void CGameConfigPanel::_onAudio(const CParamList* /*aParam*/) { panel_utils::switchAudio(_oTextAudio); }
 
 void CGameConfigPanel::_onFavourite(const CParamList* /*aParam*/) {
     const std::string& szGame = communicatorManager::s_szCurGameName;

@@ -1,11 +1,10 @@
 #include "widgets/CMenuConfigPanel.h"
 
+#include "bridge/CWebView.h"
 #include "core/CLang.h"
 #include "core/CMain.h"
-#include "core/CSoundManager.h"
 #include "core/settings.h"
 #include "layout/CInterface.h"
-#include "layout/ctl_utils.h"
 #include "platform/Platform.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
@@ -19,16 +18,13 @@
 ZUNA_REGISTER_COMPONENT(CMenuConfigPanel);
 
 namespace {
-std::string audioLabel() { return CLang::TEXT_AUDIO + " " + (CMain::s_bAudioActive ? CLang::TEXT_ON : CLang::TEXT_OFF); }
+constexpr const char* PANEL = "CMenuConfigPanel";
 
 std::string languageSprite(const std::string& szLang) { return "sprites/lang/but_" + szLang; }
 
 template <class T>
 T* widgetOn(const Ref<CGameObject>& oObject, const char* szWhat) {
-    CGameObject* pObject = oObject.get();
-    T* pWidget = pObject ? pObject->getComponent<T>() : nullptr;
-    if (!pWidget) CDebug::log(std::string("CMenuConfigPanel: no widget on ") + szWhat);
-    return pWidget;
+    return panel_utils::widgetOn<T>(oObject, PANEL, szWhat);
 }
 }  // namespace
 
@@ -78,13 +74,9 @@ void CMenuConfigPanel::_setUp() {
     panel_utils::setText(_oTextTitle, CLang::TEXT_OPTIONS);
     panel_utils::setText(_oTextCredits, CLang::TEXT_CREDITS);
     panel_utils::setText(_oTextRemoveFavourite, CLang::TEXT_REMOVE_ALL_FAVOURITES);
-    panel_utils::setText(_oTextAudio, audioLabel());
+    panel_utils::setText(_oTextAudio, panel_utils::audioLabel());
     panel_utils::setText(_oTextLanguage, CLang::TEXT_CUR_LANGUAGE);
-    for (const Ref<CText>* pLabel : {&_oTextCredits, &_oTextRemoveFavourite, &_oTextAudio, &_oTextLanguage}) {
-        if (CText* pText = pLabel->get())
-            ctl_utils::setTextProps(pText, settings::PRIMARY_FONT, settings::PRIMARY_COLOR_FONT,
-                                    settings::PRIMARY_STROKE_COLOR_FONT);
-    }
+    panel_utils::setContentLabelProps({&_oTextCredits, &_oTextRemoveFavourite, &_oTextAudio, &_oTextLanguage});
 }
 
 // The template attaches the widgets' components before this panel's, so they
@@ -125,17 +117,11 @@ void CMenuConfigPanel::unload() {
     // A question or credits panel opened from here stays on screen, so the page
     // stays hidden behind it; the last of them to close shows the page.
     if (panel_utils::isAlive(_oRemoveQuestion) || panel_utils::isAlive(_oCreditsPanel)) return;
-    panel_utils::setWebViewVisible(true);
+    CWebView::setVisible(true);
 }
 
 void CMenuConfigPanel::_onExit(const CParamList* /*aParam*/) {
-    CInterface* pInterface = CInterface::s_oInterface.get();
-    if (!pInterface) {
-        CDebug::log("CMenuConfigPanel: no overlay to close the panel through; closing it directly");
-        unload();
-        return;
-    }
-    pInterface->exitFromMenu();
+    if (!panel_utils::exitFromMenu(PANEL)) unload();
 }
 
 // --- Credits -------------------------------------------------------------------------
@@ -145,7 +131,7 @@ void CMenuConfigPanel::_onCredits(const CParamList* /*aParam*/) {
     _oCreditsPanel = CResources::instantiate("prefab/credits_panel");
     CGameObject* pCredits = _oCreditsPanel.get();
     if (!pCredits) {
-        CDebug::log("CMenuConfigPanel: could not open prefab/credits_panel");
+        CDebug::log(std::string(PANEL) + ": could not open prefab/credits_panel");
         return;
     }
     if (auto* pPanel = pCredits->getComponent<CCreditPanel>()) pPanel->setOpener(_oParent);
@@ -158,7 +144,7 @@ void CMenuConfigPanel::_onRemoveFavourite(const CParamList* /*aParam*/) {
     Ref<CGameObject> oQuestion = CResources::instantiate("prefab/ConfirmPanel");
     CConfirmPanel* pQuestion = oQuestion ? oQuestion->getComponent<CConfirmPanel>() : nullptr;
     if (!pQuestion) {
-        CDebug::log("CMenuConfigPanel: could not open prefab/ConfirmPanel");
+        CDebug::log(std::string(PANEL) + ": could not open prefab/ConfirmPanel");
         CGameObject::destroy(oQuestion);
         return;
     }
@@ -174,12 +160,12 @@ void CMenuConfigPanel::_onRemoveFavourite(const CParamList* /*aParam*/) {
             return;
         }
         _removeAllFavouritesAndReload();
-        panel_utils::setWebViewVisible(true);  // this panel is gone: nothing else covers the page
+        CWebView::setVisible(true);  // this panel is gone: nothing else covers the page
     }));
     // Negating only closes the question; once this panel is gone it also shows the page again.
     pQuestion->setNegateBut(ActionWithParam(pQuestion->weakSelf(), [oSelf](const CParamList*) {
         CMenuConfigPanel* pPanel = oSelf.get();
-        if (!pPanel || !panel_utils::isAlive(pPanel->_oParent)) panel_utils::setWebViewVisible(true);
+        if (!pPanel || !panel_utils::isAlive(pPanel->_oParent)) CWebView::setVisible(true);
     }));
     pQuestion->setExplText(CLang::TEXT_REMOVE_ALL_FAVOURITES_SAFE);
 }
@@ -187,7 +173,7 @@ void CMenuConfigPanel::_onRemoveFavourite(const CParamList* /*aParam*/) {
 void CMenuConfigPanel::_removeAllFavouritesAndReload() {
     gameStateManager::removeAllFavourites();
     // The home page reloads beneath and receives the emptied list when it reports in.
-    panel_utils::loadHomePage();
+    CWebView::loadURL(settings::HOME_PAGE);
 }
 
 void CMenuConfigPanel::_onConfirmRemove(const CParamList* /*aParam*/) {
@@ -198,13 +184,8 @@ void CMenuConfigPanel::_onConfirmRemove(const CParamList* /*aParam*/) {
 // --- Audio and language -------------------------------------------------------------------
 
 void CMenuConfigPanel::_onAudio(const CParamList* /*aParam*/) {
-    // The toggle has already flipped its own image.
-    const bool bWasOn = CMain::s_bAudioActive;
-    CSoundManager::muteAllSounds(bWasOn);
-    panel_utils::evaluatePage(bWasOn ? "unityToGameMute()" : "unityToGameUnmute()");
-    CMain::s_bAudioActive = !bWasOn;
-    panel_utils::setText(_oTextAudio, audioLabel());
-    CDebug::log(std::string("ONAUDIO ") + (CMain::s_bAudioActive ? "True" : "False"));
+    const bool bOn = panel_utils::switchAudio(_oTextAudio);
+    CDebug::log(std::string("ONAUDIO ") + (bOn ? "True" : "False"));
 }
 
 void CMenuConfigPanel::_onChangeLang(const CParamList* /*aParam*/) {
@@ -216,7 +197,7 @@ void CMenuConfigPanel::_onChangeLang(const CParamList* /*aParam*/) {
 
     CMain::s_szLang = szLang;
     CLang::setLanguage(szLang);
-    panel_utils::evaluatePage("unityToGameOnChangeLanguage( {lang: '" + szLang + "'})");
+    CWebView::evaluateJS("unityToGameOnChangeLanguage( {lang: '" + szLang + "'})");
     if (auto* pLang = widgetOn<CGfxButton>(_oButLanguage, "Lang/but")) pLang->changeSprite(languageSprite(szLang));
     _refreshLang();
 }
@@ -224,7 +205,7 @@ void CMenuConfigPanel::_onChangeLang(const CParamList* /*aParam*/) {
 void CMenuConfigPanel::_refreshLang() {
     panel_utils::setText(_oTextCredits, CLang::TEXT_CREDITS);
     panel_utils::setText(_oTextRemoveFavourite, CLang::TEXT_REMOVE_ALL_FAVOURITES);
-    panel_utils::setText(_oTextAudio, audioLabel());
+    panel_utils::setText(_oTextAudio, panel_utils::audioLabel());
     panel_utils::setText(_oTextLanguage, CLang::TEXT_CUR_LANGUAGE);
     panel_utils::setText(_oTextTitle, CLang::TEXT_OPTIONS);
     if (CInterface* pInterface = CInterface::s_oInterface.get()) pInterface->setLanguage();

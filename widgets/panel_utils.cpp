@@ -2,14 +2,16 @@
 
 #include "ads/CAdsManager.h"
 #include "bridge/CWebView.h"
+#include "core/CLang.h"
+#include "core/CMain.h"
+#include "core/CSoundManager.h"
 #include "core/settings.h"
-#include "platform/Platform.h"
+#include "layout/CInterface.h"
+#include "layout/ctl_utils.h"
 #include "platform/scene/Renderers.h"
 
 namespace {
 const CParamList s_aEmptyParams;
-
-IWebView* webView() { return CWebView::s_oWebView.get(); }
 }  // namespace
 
 Ref<CGameObject> panel_utils::refOf(CGameObject* pObject) { return pObject ? pObject->ref() : Ref<CGameObject>(); }
@@ -23,25 +25,37 @@ void panel_utils::setText(const Ref<CText>& oText, const std::string& szText) {
     if (CText* pText = oText.get()) pText->setText(szText);
 }
 
+void panel_utils::setContentLabelProps(std::initializer_list<const Ref<CText>*> aLabels) {
+    for (const Ref<CText>* pLabel : aLabels) {
+        if (CText* pText = pLabel->get())
+            ctl_utils::setTextProps(pText, settings::PRIMARY_FONT, settings::PRIMARY_COLOR_FONT,
+                                    settings::PRIMARY_STROKE_COLOR_FONT);
+    }
+}
+
 const CParamList* panel_utils::emptyParams() { return &s_aEmptyParams; }
 
-bool panel_utils::isWebViewReady() { return webView() != nullptr; }
-
-void panel_utils::setWebViewVisible(bool bVisible) {
-    if (IWebView* pView = webView()) pView->setVisibility(bVisible);
+std::string panel_utils::audioLabel() {
+    return CLang::TEXT_AUDIO + " " + (CMain::s_bAudioActive ? CLang::TEXT_ON : CLang::TEXT_OFF);
 }
 
-void panel_utils::loadHomePage() {
-    IWebView* pView = webView();
-    if (!pView) {
-        CDebug::log("panels: no web view to load the home page into");
-        return;
+bool panel_utils::switchAudio(const Ref<CText>& oLabel) {
+    const bool bWasOn = CMain::s_bAudioActive;
+    CSoundManager::muteAllSounds(bWasOn);
+    CWebView::evaluateJS(bWasOn ? "unityToGameMute()" : "unityToGameUnmute()");
+    CMain::s_bAudioActive = !bWasOn;
+    setText(oLabel, audioLabel());
+    return CMain::s_bAudioActive;
+}
+
+bool panel_utils::exitFromMenu(const char* szPanel) {
+    CInterface* pInterface = CInterface::s_oInterface.get();
+    if (!pInterface) {
+        CDebug::log(std::string(szPanel) + ": no overlay to close the panel through; closing it directly");
+        return false;
     }
-    pView->loadURL(settings::HOME_PAGE);
-}
-
-void panel_utils::evaluatePage(const std::string& szScript) {
-    if (IWebView* pView = webView()) pView->evaluateJS(szScript);
+    pInterface->exitFromMenu();
+    return true;
 }
 
 void panel_utils::showInterstitial() {
