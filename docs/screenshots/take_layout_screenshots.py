@@ -102,6 +102,10 @@ def go_home(sim):
     sim.ok("wait", ms=800)
     sim.ok("tap", name="ConfirmPanel/general_panel/but_confirm")
     sim.until('CallFromJS[{"action":"init_homepage"}]', ms=30000)
+    # Going home asks for an interstitial; the player closes it when it shows.
+    sim.ok("wait", ms=500)
+    if sim.ok("state")["ads"].get("interstitial"):
+        sim.ok("ad", **{"do": "close"})
     poll(sim, lambda: sim.ok("state")["state"] == 2, "state menu")
     sim.ok("wait", ms=1200)
 
