@@ -15,6 +15,7 @@
 #include <charconv>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 std::string communicatorManager::s_szCurGameName;
@@ -87,8 +88,8 @@ const std::string MISSING_FIELD_PREFIX = "missing field ";
 // every later read is skipped, so an ignored message gets one error line.
 class CFieldReader {
 public:
-    CFieldReader(const CJsonMessage& oMessage, std::string szAction)
-        : _oMessage(oMessage), _szAction(std::move(szAction)) {}
+    // szAction lies in oMessage's text, which outlives the reader.
+    CFieldReader(const CJsonMessage& oMessage, std::string_view szAction) : _oMessage(oMessage), _szAction(szAction) {}
 
     // Stripped text of a top-level field (or of szObject.szName).
     std::string stripped(const char* szName, const char* szObject = nullptr) {
@@ -117,8 +118,8 @@ public:
         if (_szError.empty()) return true;
         if (!_bLogged) {
             _bLogged = true;
-            CDebug::log(std::string(communicatorManager::IGNORED_PREFIX) + _szError + " (action \"" + _szAction +
-                        "\")");
+            CDebug::log(std::string(communicatorManager::IGNORED_PREFIX) + _szError + " (action \"" +
+                        std::string(_szAction) + "\")");
         }
         return false;
     }
@@ -132,7 +133,7 @@ private:
     }
 
     const CJsonMessage& _oMessage;
-    std::string _szAction;
+    std::string_view _szAction;
     std::string _szError;
     mutable bool _bLogged = false;
 };
@@ -324,16 +325,17 @@ void communicatorManager::manageMessage(const std::string& szMsg) {
         ignored("not a JSON object");
         return;
     }
-    const std::optional<std::string> szActionRaw = oMessage->rawField("action");
+    // The action is only compared: a view of the message's text, no copy.
+    const std::optional<std::string_view> szActionRaw = oMessage->rawFieldView("action");
     if (!szActionRaw) {
         ignored("no \"action\" field");
         return;
     }
     if (szActionRaw->size() < 2) {
-        ignored("field \"action\" too short: " + *szActionRaw);
+        ignored("field \"action\" too short: " + std::string(*szActionRaw));
         return;
     }
-    const std::string szAction = szActionRaw->substr(1, szActionRaw->size() - 2);
+    const std::string_view szAction = szActionRaw->substr(1, szActionRaw->size() - 2);
     CFieldReader oFields(*oMessage, szAction);
 
     if (szAction == "init_homepage") {
@@ -386,6 +388,6 @@ void communicatorManager::manageMessage(const std::string& szMsg) {
         }
         // The online services' actions (bridge/servicesMessages.h); any
         // other action this shell does not know: nothing happens.
-        servicesMessages::handle(szAction, *oMessage);
+        servicesMessages::handle(std::string(szAction), *oMessage);
     }
 }

@@ -13,7 +13,7 @@ cmake --build --preset fuzz -j"$(nproc)"
 
 mkdir -p build-fuzz/artifacts
 iFailed=0
-for szTarget in fuzz_message fuzz_records fuzz_hexcolor; do
+for szTarget in fuzz_message fuzz_records fuzz_hexcolor fuzz_json; do
     mkdir -p "build-fuzz/corpus/$szTarget"
     echo "== $szTarget: ${iSeconds}s"
     if ! ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \

@@ -1,5 +1,7 @@
 #include "store/SaveGame.h"
 
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -29,21 +31,29 @@ SaveGame::SaveGame(std::string szGameName, std::string szTime, std::string szDev
       szGameData(std::move(szData)) {}
 
 std::string SaveGame::toJSON() const {
+    return recordText(gamename, time, device, savesystemversion, userid, szGameData);
+}
+
+std::string SaveGame::recordText(std::string_view szGameName, std::string_view szTime, std::string_view szDevice,
+                                 std::string_view szSaveSystemVersion, std::string_view szUserId,
+                                 std::string_view szData) {
     // Printed by hand, without escaping: the data text stands as the page sent
-    // it, which is the form installed apps hold.
+    // it, which is the form installed apps hold. Appended piece by piece: a
+    // temporary per field would copy the data twice.
+    const std::string_view aPieces[] = {"{\"gamename\":\"", szGameName, "\",\"time\":\"", szTime,
+                                        "\",\"device\":\"", szDevice, "\",\"savesystemversion\":\"",
+                                        szSaveSystemVersion, "\",\"userid\":\"", szUserId,
+                                        "\",\"gamedata\":[\"", szData, "\"]}"};
+    std::size_t iSize = 0;
+    for (const std::string_view sz : aPieces) iSize += sz.size();
     std::string szText;
-    szText.reserve(96 + gamename.size() + time.size() + device.size() + szGameData.size());
-    szText += "{\"gamename\":\"" + gamename;
-    szText += "\",\"time\":\"" + time;
-    szText += "\",\"device\":\"" + device;
-    szText += "\",\"savesystemversion\":\"" + savesystemversion;
-    szText += "\",\"userid\":\"" + userid;
-    szText += "\",\"gamedata\":[\"" + szGameData;
-    szText += "\"]}";
+    szText.reserve(iSize);
+    for (const std::string_view sz : aPieces) szText.append(sz);
     return szText;
 }
 
-std::optional<std::string> SaveGame::readGameData(const std::string& szRecord, const std::string& szKey) {
+std::optional<std::pair<std::size_t, std::size_t>> SaveGame::_dataExtent(const std::string& szRecord,
+                                                                         const std::string& szKey) {
     if (!startsWith(szRecord, RECORD_START) || !endsWith(szRecord, RECORD_END)) return std::nullopt;
 
     // The data may itself hold the "gamedata" marker, so take the first one
@@ -57,5 +67,19 @@ std::optional<std::string> SaveGame::readGameData(const std::string& szRecord, c
     const std::size_t iDataStart = iMarker + DATA_START.size();
     const std::size_t iDataEnd = szRecord.size() - RECORD_END.size();
     if (iDataStart > iDataEnd) return std::nullopt;  // the marker overlaps the end
-    return szRecord.substr(iDataStart, iDataEnd - iDataStart);
+    return std::make_pair(iDataStart, iDataEnd);
+}
+
+std::optional<std::string> SaveGame::readGameData(const std::string& szRecord, const std::string& szKey) {
+    const auto oExtent = _dataExtent(szRecord, szKey);
+    if (!oExtent) return std::nullopt;
+    return szRecord.substr(oExtent->first, oExtent->second - oExtent->first);
+}
+
+bool SaveGame::takeGameData(std::string& szRecord, const std::string& szKey) {
+    const auto oExtent = _dataExtent(szRecord, szKey);
+    if (!oExtent) return false;
+    szRecord.erase(oExtent->second);
+    szRecord.erase(0, oExtent->first);
+    return true;
 }

@@ -128,13 +128,12 @@ std::string gameStateManager::loadGame(const std::string& szKey, ActionWithParam
 
     std::string szResult = "false";
     IKeyValueStore* pStore = storeOrLog("loadGame");
-    const std::optional<std::string> szRecord = pStore ? pStore->get(szKey) : std::nullopt;
-    if (szRecord) {
-        if (std::optional<std::string> szData = SaveGame::readGameData(*szRecord, szKey)) {
-            CDebug::log("DATA");
-            CDebug::log(*szData);
-            szResult = std::move(*szData);
-        }
+    std::optional<std::string> szRecord = pStore ? pStore->get(szKey) : std::nullopt;
+    // Cut down in place: data texts can be megabytes.
+    if (szRecord && SaveGame::takeGameData(*szRecord, szKey)) {
+        CDebug::log("DATA");
+        CDebug::log(*szRecord);
+        szResult = std::move(*szRecord);
     }
 
     // Copy first: the callback may start another load.
@@ -155,9 +154,9 @@ bool gameStateManager::saveGame(const std::string& szKey, const std::string& szD
     bool bStored = false;
     if (pStore) {
         IDevice* pDevice = CPlatform::device();
-        const SaveGame oSave(szKey, pDevice ? pDevice->localDateTimeText() : std::string(),
-                             pDevice ? pDevice->deviceModel() : std::string(), _szSaveSystemVersion, _szUserID, szData);
-        bStored = pStore->set(szKey, oSave.toJSON());
+        const std::string szTime = pDevice ? pDevice->localDateTimeText() : std::string();
+        const std::string szModel = pDevice ? pDevice->deviceModel() : std::string();
+        bStored = pStore->set(szKey, SaveGame::recordText(szKey, szTime, szModel, _szSaveSystemVersion, _szUserID, szData));
         if (!bStored) CDebug::log("gameStateManager::saveGame: the store refused to write \"" + szKey + "\"");
     }
 

@@ -4,9 +4,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
+#include <cstring>
 
 // Only the error-code forms of simdjson are used here: nothing may throw out
 // of this file, whatever the build's exception setting.
@@ -19,60 +20,100 @@ simdjson::dom::parser& domParser() {
     return s_oParser;
 }
 
-simdjson::ondemand::parser& onDemandParser() {
-    thread_local simdjson::ondemand::parser s_oParser;
-    return s_oParser;
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t skipSpace(std::string_view sz, std::size_t i) {
+    while (i < sz.size() && isSpace(sz[i])) ++i;
+    return i;
 }
 
-std::string_view trimRight(std::string_view sz) {
-    while (!sz.empty()) {
-        const char c = sz.back();
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') break;
-        sz.remove_suffix(1);
+// The scanners below read a text that the DOM parser has already validated,
+// so they only find where things end. A message is read once by the parser
+// (validation, the costly part) and once by these (extents of the raw texts).
+
+// i at a string's opening quote; the index after its closing quote. A quote
+// closes the string when an even number of backslashes precedes it.
+std::size_t skipString(std::string_view sz, std::size_t i) {
+    std::size_t j = i + 1;
+    // Most strings of a message are short: a plain loop beats a library call.
+    const std::size_t iShortEnd = std::min(sz.size(), j + 32);
+    for (; j < iShortEnd; ++j) {
+        if (sz[j] == '\\') {
+            ++j;
+        } else if (sz[j] == '"') {
+            return j + 1;
+        }
     }
-    return sz;
+    while (j < sz.size()) {
+        const void* pQuote = std::memchr(sz.data() + j, '"', sz.size() - j);
+        if (!pQuote) return sz.size();
+        const std::size_t iQuote = static_cast<std::size_t>(static_cast<const char*>(pQuote) - sz.data());
+        std::size_t k = iQuote;
+        while (k > i + 1 && sz[k - 1] == '\\') --k;
+        if (((iQuote - k) & 1) == 0) return iQuote + 1;
+        j = iQuote + 1;
+    }
+    return sz.size();
 }
 
-// Raw text of one On-Demand value as written: an object's or array's own text,
-// a scalar's token without the whitespace that follows it.
-bool rawValueText(simdjson::ondemand::value oValue, std::string_view& szRaw) {
-    simdjson::ondemand::json_type eType;
-    if (oValue.type().get(eType)) return false;
-    if (eType == simdjson::ondemand::json_type::object) {
-        simdjson::ondemand::object oObject;
-        if (oValue.get_object().get(oObject)) return false;
-        if (oObject.raw_json().get(szRaw)) return false;
-    } else if (eType == simdjson::ondemand::json_type::array) {
-        simdjson::ondemand::array oArray;
-        if (oValue.get_array().get(oArray)) return false;
-        if (oArray.raw_json().get(szRaw)) return false;
-    } else {
-        szRaw = oValue.raw_json_token();
+// i at a value's first character; the index after its last one.
+std::size_t skipValue(std::string_view sz, std::size_t i) {
+    if (i >= sz.size()) return sz.size();
+    const char c = sz[i];
+    if (c == '"') return skipString(sz, i);
+    if (c == '{' || c == '[') {
+        int iDepth = 0;
+        while (i < sz.size()) {
+            const char d = sz[i];
+            if (d == '"') {
+                i = skipString(sz, i);
+                continue;
+            }
+            if (d == '{' || d == '[') {
+                ++iDepth;
+            } else if (d == '}' || d == ']') {
+                if (--iDepth == 0) return i + 1;
+            }
+            ++i;
+        }
+        return sz.size();
     }
-    szRaw = trimRight(szRaw);
-    return true;
+    while (i < sz.size() && !isSpace(sz[i]) && sz[i] != ',' && sz[i] != '}' && sz[i] != ']') ++i;
+    return i;
 }
 
-// Walks the members of the object in oBuffer (already validated), handing each
-// member's decoded name and raw value text to fnMember. False on any error.
-bool scanObject(const simdjson::padded_string& oBuffer,
-                const std::function<void(std::string_view, std::string_view)>& fnMember) {
-    simdjson::ondemand::document oDoc;
-    if (onDemandParser().iterate(oBuffer).get(oDoc)) return false;
-    simdjson::ondemand::object oObject;
-    if (oDoc.get_object().get(oObject)) return false;
-    for (auto oFieldResult : oObject) {
-        simdjson::ondemand::field oField;
-        if (std::move(oFieldResult).get(oField)) return false;
-        std::string_view szName;
-        if (oField.unescaped_key().get(szName)) return false;
-        std::string szNameCopy(szName);  // the parser's string buffer is reused
-        std::string_view szRaw;
-        if (!rawValueText(oField.value(), szRaw)) return false;
-        fnMember(szNameCopy, szRaw);
+// One member of a validated object: its name as written (between the quotes,
+// escapes not decoded) and its raw value text.
+struct CRawMember {
+    std::string_view szName;
+    std::string_view szValue;
+};
+
+// Calls fnMember for each member of the validated object text szObject, in order.
+template <class F>
+void scanMembers(std::string_view szObject, F&& fnMember) {
+    std::size_t i = skipSpace(szObject, 0);
+    if (i >= szObject.size() || szObject[i] != '{') return;
+    ++i;
+    while (true) {
+        i = skipSpace(szObject, i);
+        if (i >= szObject.size() || szObject[i] != '"') return;  // '}' of an empty object
+        const std::size_t iNameEnd = skipString(szObject, i);
+        const std::string_view szName = szObject.substr(i + 1, iNameEnd - i - 2);
+        i = skipSpace(szObject, iNameEnd);
+        if (i >= szObject.size() || szObject[i] != ':') return;
+        i = skipSpace(szObject, i + 1);
+        const std::size_t iValueEnd = skipValue(szObject, i);
+        fnMember(CRawMember{szName, szObject.substr(i, iValueEnd - i)});
+        i = skipSpace(szObject, iValueEnd);
+        if (i >= szObject.size() || szObject[i] != ',') return;
+        ++i;
     }
-    return true;
 }
+
+// A member name as written, decoded (escapes are rare in names: only those
+// go through the parser).
+bool decodeName(std::string_view szRaw, std::string& szOut);
 
 // A number of the text that the DOM parser cannot hold: its place among all
 // the numbers of the text, and its token.
@@ -159,11 +200,18 @@ bool replaceOutOfRangeNumbers(std::string_view szText, std::string& szOut, std::
 
 // Validates szText as one complete JSON value into oBuffer/oElement (the
 // element lives until the parser's next parse). Numbers too large for the
-// parser are parsed as 0 and listed in pReplaced.
+// parser are parsed as 0 and listed in pReplaced. bPadded: the text's memory
+// has SIMDJSON_PADDING readable bytes after its end, so the parser reads it
+// in place instead of a padded copy.
 bool domParse(std::string_view szText, simdjson::padded_string& oBuffer, simdjson::dom::element& oElement,
-              std::vector<CReplacedNumber>* pReplaced = nullptr) {
-    oBuffer = simdjson::padded_string(szText);
-    const simdjson::error_code eError = domParser().parse(oBuffer).get(oElement);
+              std::vector<CReplacedNumber>* pReplaced = nullptr, bool bPadded = false) {
+    simdjson::error_code eError;
+    if (bPadded) {
+        eError = domParser().parse(reinterpret_cast<const uint8_t*>(szText.data()), szText.size(), false).get(oElement);
+    } else {
+        oBuffer = simdjson::padded_string(szText);
+        eError = domParser().parse(oBuffer).get(oElement);
+    }
     if (!eError) return true;
     if (eError != simdjson::NUMBER_ERROR) return false;
 
@@ -203,46 +251,119 @@ void appendEscaped(std::string& szOut, std::string_view sz) {
     szOut.push_back('"');
 }
 
+bool decodeName(std::string_view szRaw, std::string& szOut) {
+    if (szRaw.find('\\') == std::string_view::npos) {
+        szOut.assign(szRaw);
+        return true;
+    }
+    std::string szQuoted;
+    szQuoted.reserve(szRaw.size() + 2);
+    szQuoted.push_back('"');
+    szQuoted.append(szRaw);
+    szQuoted.push_back('"');
+    simdjson::dom::element oElement;
+    if (domParser().parse(szQuoted).get(oElement)) return false;
+    std::string_view szDecoded;
+    if (oElement.get_string().get(szDecoded)) return false;
+    szOut.assign(szDecoded);
+    return true;
+}
+
 }  // namespace
 
 // --- CJsonMessage ---------------------------------------------------------------
 
 std::optional<CJsonMessage> CJsonMessage::parseObject(std::string_view szText) {
+    // Offsets are kept in 32 bits; a page message is far smaller.
+    if (szText.size() > UINT32_MAX - simdjson::SIMDJSON_PADDING) return std::nullopt;
+    // The message's own copy, with the parser's padding behind it, is what
+    // gets validated: no second copy.
+    std::optional<CJsonMessage> oResult(std::in_place);  // built in place: no move on return
+    CJsonMessage& oMessage = *oResult;
+    oMessage._szText.reserve(szText.size() + simdjson::SIMDJSON_PADDING);
+    oMessage._szText.assign(szText);
+    const std::string_view szOwn = oMessage._szText;
     simdjson::padded_string oChecked;
     simdjson::dom::element oRoot;
-    if (!domParse(szText, oChecked, oRoot) || !oRoot.is_object()) return std::nullopt;
+    if (!domParse(szOwn, oChecked, oRoot, nullptr, true) || !oRoot.is_object()) return std::nullopt;
 
-    const simdjson::padded_string oBuffer(szText);
-
-    CJsonMessage oMessage;
-    const char* pBase = oBuffer.data();
-    bool bOk = scanObject(oBuffer, [&](std::string_view szName, std::string_view szRaw) {
-        for (const auto& oField : oMessage._aFields)
-            if (oField.szName == szName) return;  // the first occurrence counts
-        oMessage._aFields.push_back(
-            {std::string(szName), static_cast<std::size_t>(szRaw.data() - pBase), szRaw.size()});
+    bool bOk = true;
+    std::string szDecoded;
+    scanMembers(szOwn, [&](const CRawMember& oMember) {
+        if (!bOk) return;
+        Field oField{};
+        oField.iDecoded = -1;
+        oField.iNameOffset = static_cast<std::uint32_t>(oMember.szName.data() - szOwn.data());
+        oField.iNameLength = static_cast<std::uint32_t>(oMember.szName.size());
+        oField.iOffset = static_cast<std::uint32_t>(oMember.szValue.data() - szOwn.data());
+        oField.iLength = static_cast<std::uint32_t>(oMember.szValue.size());
+        std::string_view szName = oMember.szName;
+        if (szName.find('\\') != std::string_view::npos) {
+            if (!decodeName(szName, szDecoded)) {
+                bOk = false;
+                return;
+            }
+            szName = szDecoded;
+        }
+        if (oMessage._find(szName)) return;  // the first occurrence counts
+        if (szName.data() == szDecoded.data()) {
+            oField.iDecoded = static_cast<int>(oMessage._aDecodedNames.size());
+            oMessage._aDecodedNames.push_back(szDecoded);
+        }
+        oMessage._add(oField);
     });
     if (!bOk) return std::nullopt;
-    oMessage._szText.assign(szText);
-    return oMessage;
+    return oResult;
+}
+
+std::string_view CJsonMessage::_name(const Field& oField) const {
+    if (oField.iDecoded >= 0) return _aDecodedNames[static_cast<std::size_t>(oField.iDecoded)];
+    return std::string_view(_szText).substr(oField.iNameOffset, oField.iNameLength);
+}
+
+const CJsonMessage::Field* CJsonMessage::_find(std::string_view szName) const {
+    for (std::size_t i = 0; i < _iFields; ++i)
+        if (_name(_aFields[i]) == szName) return &_aFields[i];
+    for (const Field& oField : _aMoreFields)
+        if (_name(oField) == szName) return &oField;
+    return nullptr;
+}
+
+void CJsonMessage::_add(const Field& oField) {
+    if (_iFields < INLINE_FIELDS)
+        _aFields[_iFields++] = oField;
+    else
+        _aMoreFields.push_back(oField);
+}
+
+std::optional<std::string_view> CJsonMessage::rawFieldView(std::string_view szName) const {
+    const Field* pField = _find(szName);
+    if (!pField) return std::nullopt;
+    return std::string_view(_szText).substr(pField->iOffset, pField->iLength);
 }
 
 std::optional<std::string> CJsonMessage::rawField(std::string_view szName) const {
-    for (const auto& oField : _aFields)
-        if (oField.szName == szName) return _szText.substr(oField.iOffset, oField.iLength);
-    return std::nullopt;
+    const std::optional<std::string_view> szRaw = rawFieldView(szName);
+    if (!szRaw) return std::nullopt;
+    return std::string(*szRaw);
 }
 
 std::optional<std::string> CJsonMessage::rawField(std::string_view szObject, std::string_view szName) const {
-    auto szOuter = rawField(szObject);
-    if (!szOuter || szOuter->empty() || szOuter->front() != '{') return std::nullopt;
+    const std::optional<std::string_view> szOuterRaw = rawFieldView(szObject);
+    if (!szOuterRaw || szOuterRaw->empty() || szOuterRaw->front() != '{') return std::nullopt;
 
-    simdjson::padded_string oBuffer(*szOuter);
+    // The outer value was validated with the whole message.
+    const std::string_view szOuter = *szOuterRaw;
     std::optional<std::string> szFound;
-    bool bOk = scanObject(oBuffer, [&](std::string_view szMember, std::string_view szRaw) {
-        if (!szFound && szMember == szName) szFound.emplace(szRaw);
+    std::string szMember;
+    scanMembers(szOuter, [&](const CRawMember& oMember) {
+        if (szFound) return;
+        if (oMember.szName.find('\\') == std::string_view::npos) {
+            if (oMember.szName == szName) szFound.emplace(oMember.szValue);
+        } else if (decodeName(oMember.szName, szMember) && szMember == szName) {
+            szFound.emplace(oMember.szValue);
+        }
     });
-    if (!bOk) return std::nullopt;
     return szFound;
 }
 

@@ -18,6 +18,8 @@
 // Nothing throws. Thread-compatible.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,19 +35,36 @@ public:
 
     // Raw text of a top-level field, or none when absent.
     std::optional<std::string> rawField(std::string_view szName) const;
+    // The same text without a copy; it lives as long as this message.
+    std::optional<std::string_view> rawFieldView(std::string_view szName) const;
     // Raw text of field szName inside the object field szObject, or none when
     // szObject is absent, not an object, or lacks szName.
     std::optional<std::string> rawField(std::string_view szObject, std::string_view szName) const;
 
 private:
-    // A top-level field: its decoded name and where its raw value lies in _szText.
+    // A top-level field: where its name (as written, between the quotes) and
+    // its raw value lie in _szText, and its decoded name when that differs
+    // (the name holds escapes: the index in _aDecodedNames, else -1).
     struct Field {
-        std::string szName;
-        std::size_t iOffset = 0;
-        std::size_t iLength = 0;
+        std::uint32_t iNameOffset;
+        std::uint32_t iNameLength;
+        std::uint32_t iOffset;
+        std::uint32_t iLength;
+        int iDecoded;
     };
-    std::string _szText;
-    std::vector<Field> _aFields;  // in message order
+    // Messages have a handful of fields: those are kept without a heap
+    // allocation, the rest (if any) in _aMoreFields.
+    static constexpr std::size_t INLINE_FIELDS = 6;
+
+    const Field* _find(std::string_view szName) const;
+    std::string_view _name(const Field& oField) const;
+    void _add(const Field& oField);
+
+    std::string _szText;  // the message, with the parser's padding reserved behind it
+    std::array<Field, INLINE_FIELDS> _aFields;  // the first _iFields are set (no zeroing: it shows)
+    std::size_t _iFields = 0;
+    std::vector<Field> _aMoreFields;
+    std::vector<std::string> _aDecodedNames;
 };
 
 // Validates the whole text as one JSON value (DOM parser).

@@ -1,0 +1,97 @@
+// Fuzzes CJsonMessage against a reference reader built on simdjson's
+// On-Demand API: any text a page can post must be accepted or refused alike,
+// and every top-level field (and every member of an object field) must read
+// as the same raw text. CJsonMessage finds the extents itself, for speed; the
+// reference is the straightforward form of the same rules.
+#include "platform/json/Json.h"
+
+#include <simdjson.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using CMembers = std::vector<std::pair<std::string, std::string>>;
+
+std::string_view trimRight(std::string_view sz) {
+    while (!sz.empty() && (sz.back() == ' ' || sz.back() == '\t' || sz.back() == '\n' || sz.back() == '\r'))
+        sz.remove_suffix(1);
+    return sz;
+}
+
+// Members of an object text in order (decoded names, raw values), or none.
+std::optional<CMembers> referenceMembers(std::string_view szText) {
+    static simdjson::ondemand::parser s_oParser;
+    const simdjson::padded_string oBuffer(szText);
+    simdjson::ondemand::document oDoc;
+    simdjson::ondemand::object oObject;
+    if (s_oParser.iterate(oBuffer).get(oDoc) || oDoc.get_object().get(oObject)) return std::nullopt;
+    CMembers aMembers;
+    for (auto oFieldResult : oObject) {
+        simdjson::ondemand::field oField;
+        std::string_view szName, szRaw;
+        if (std::move(oFieldResult).get(oField) || oField.unescaped_key().get(szName)) return std::nullopt;
+        std::string szNameCopy(szName);
+        simdjson::ondemand::value oValue = oField.value();
+        simdjson::ondemand::json_type eType;
+        if (oValue.type().get(eType)) return std::nullopt;
+        if (eType == simdjson::ondemand::json_type::object) {
+            simdjson::ondemand::object o;
+            if (oValue.get_object().get(o) || o.raw_json().get(szRaw)) return std::nullopt;
+        } else if (eType == simdjson::ondemand::json_type::array) {
+            simdjson::ondemand::array a;
+            if (oValue.get_array().get(a) || a.raw_json().get(szRaw)) return std::nullopt;
+        } else {
+            szRaw = oValue.raw_json_token();
+        }
+        aMembers.emplace_back(std::move(szNameCopy), std::string(trimRight(szRaw)));
+    }
+    return aMembers;
+}
+
+const std::string* firstValue(const CMembers& aMembers, const std::string& szName) {
+    for (const auto& [szKey, szValue] : aMembers)
+        if (szKey == szName) return &szValue;
+    return nullptr;
+}
+
+void check(bool b) {
+    if (!b) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
+    const std::string_view szText(reinterpret_cast<const char*>(pData), iSize);
+    const std::optional<CJsonMessage> oMessage = CJsonMessage::parseObject(szText);
+    // The whole text is validated first; the reference then reads an object.
+    const bool bValidObject = isValidJson(szText) && referenceMembers(szText).has_value();
+    check(oMessage.has_value() == bValidObject);
+    if (!oMessage) return 0;
+
+    const CMembers aMembers = *referenceMembers(szText);
+    for (const auto& [szName, szValue] : aMembers) {
+        const std::optional<std::string> szRaw = oMessage->rawField(szName);
+        check(szRaw && *szRaw == *firstValue(aMembers, szName));
+        if (szValue.empty() || szValue.front() != '{') {
+            check(!oMessage->rawField(szName, "a"));
+            continue;
+        }
+        const std::optional<CMembers> aInner = referenceMembers(*firstValue(aMembers, szName));
+        check(aInner.has_value());
+        for (const auto& [szInnerName, szInnerValue] : *aInner) {
+            const std::optional<std::string> szInnerRaw = oMessage->rawField(szName, szInnerName);
+            check(szInnerRaw && *szInnerRaw == *firstValue(*aInner, szInnerName));
+        }
+        if (!firstValue(*aInner, "\x01absent")) check(!oMessage->rawField(szName, "\x01absent"));
+    }
+    if (!firstValue(aMembers, "\x01absent")) check(!oMessage->rawField("\x01absent"));
+    return 0;
+}
