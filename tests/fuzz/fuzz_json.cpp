@@ -62,6 +62,9 @@ const std::string* firstValue(const CMembers& aMembers, const std::string& szNam
     return nullptr;
 }
 
+// A name no input can hold as a member (names are compared decoded).
+constexpr const char* ABSENT = "\x01" "absent";
+
 void check(bool b) {
     if (!b) std::abort();
 }
@@ -90,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
             const std::optional<std::string> szInnerRaw = oMessage->rawField(szName, szInnerName);
             check(szInnerRaw && *szInnerRaw == *firstValue(*aInner, szInnerName));
         }
-        if (!firstValue(*aInner, "\x01absent")) check(!oMessage->rawField(szName, "\x01absent"));
+        if (!firstValue(*aInner, ABSENT)) check(!oMessage->rawField(szName, ABSENT));
     }
-    if (!firstValue(aMembers, "\x01absent")) check(!oMessage->rawField("\x01absent"));
+    if (!firstValue(aMembers, ABSENT)) check(!oMessage->rawField(ABSENT));
     return 0;
 }
