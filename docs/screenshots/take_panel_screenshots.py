@@ -77,6 +77,10 @@ def main(binary):
         sim.tap("ConfirmPanel/general_panel/but_confirm")
         sim.send(cmd="until", log="init_homepage", ms=30000)
         sim.send(cmd="wait", ms=1500)
+        # Going home asks for an interstitial; the simulated one covers the screen.
+        if sim.send(cmd="state")["ads"]["interstitial"]:
+            sim.send(cmd="ad", do="close")
+            sim.send(cmd="wait", ms=500)
 
     play("star-catcher")
     sim.tap("Menu")

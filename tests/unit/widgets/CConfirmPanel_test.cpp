@@ -224,22 +224,29 @@ TEST_F(CConfirmPanelTest, AnimatedEntryAndExit) {
     auto alpha = [&] { return pPanel->blackScreen()->getComponent<CSpriteRenderer>()->color().a; };
     pPanel->blockPanel()->setActive(true);
 
+    auto boxY = [&] { return pPanel->generalPanel()->localPosition().y; };
+
     pPanel->startScene();
     EXPECT_FALSE(pPanel->blockPanel()->activeSelf());
     EXPECT_FLOAT_EQ(alpha(), 0.0f);
-    EXPECT_FLOAT_EQ(pPanel->generalPanel()->localPosition().y, -2.0f);
+    EXPECT_FLOAT_EQ(boxY(), -2.0f);
+    // Half-way (within a frame): the fade eases out exponentially (0.7 x 0.969),
+    // the box eases in quartically (-2 + 11.6 x 0.0625).
     advanceSeconds(0.25f);
-    EXPECT_GT(alpha(), 0.0f);
-    EXPECT_LT(alpha(), 0.7f);
+    EXPECT_NEAR(alpha(), 0.678f, 0.02f);
+    EXPECT_NEAR(boxY(), -1.275f, 0.25f);
     advanceSeconds(0.3f);
     EXPECT_NEAR(alpha(), 0.7f, 1e-3f);
-    EXPECT_NEAR(pPanel->generalPanel()->localPosition().y, 9.6f, 1e-3f);
+    EXPECT_NEAR(boxY(), 9.6f, 1e-3f);
 
     pPanel->exitScene();
     EXPECT_TRUE(pPanel->blockPanel()->activeSelf());
+    // Half-way: the fade is nearly out, and the box backs up past its rest
+    // before it drops (ease-in back).
     advanceSeconds(0.25f);
     ASSERT_TRUE(oPanel);
-    EXPECT_LT(alpha(), 0.7f);
+    EXPECT_NEAR(alpha(), 0.022f, 0.02f);
+    EXPECT_GT(boxY(), 9.6f);
     advanceSeconds(0.3f);
     EXPECT_FALSE(oPanel) << "the exit ends by unloading the panel";
 }

@@ -42,7 +42,7 @@ TEST_F(CCreditPanelTest, ContentNamesTheProductTheSoftwareAndTheFonts) {
     ASSERT_NE(pContent, nullptr);
     for (const auto& pLine : pContent->children())
         if (const auto* pText = pLine->getComponent<CText>()) szAll += pText->text() + "\n";
-    for (const char* szPart : {"Zuna Games", "GTK", "WebKitGTK", "SQLite", "simdjson", "libcurl", "GoogleTest",
+    for (const char* szPart : {"Zuna Games", "GTK", "WebKitGTK", "SQLite", "simdjson", "libcurl", "GStreamer",
                                "Comfortaa", "Cherry Bomb One", "SIL Open Font License 1.1"})
         EXPECT_NE(szAll.find(szPart), std::string::npos) << szPart << " missing from:\n" << szAll;
 }
