@@ -1,6 +1,7 @@
 #include "widgets/CAndroidGUIController.h"
 
 #include "bridge/CWebView.h"
+#include "bridge/communicatorManager.h"
 #include "core/CLang.h"
 #include "core/CMain.h"
 #include "core/settings.h"
@@ -129,5 +130,5 @@ void CAndroidGUIController::_onNegateExit(const CParamList* /*aParam*/) {
 
 void CAndroidGUIController::onApplicationFocus(bool bFocus) {
     if (!CWebView::s_oWebView) return;
-    CWebView::evaluateJS(bFocus ? "unityToGameResume()" : "unityToGamePause()");
+    CWebView::evaluateJS(communicatorManager::callFocus(bFocus));
 }

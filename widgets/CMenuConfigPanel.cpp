@@ -1,6 +1,7 @@
 #include "widgets/CMenuConfigPanel.h"
 
 #include "bridge/CWebView.h"
+#include "bridge/communicatorManager.h"
 #include "core/CLang.h"
 #include "core/CMain.h"
 #include "core/settings.h"
@@ -197,7 +198,7 @@ void CMenuConfigPanel::_onChangeLang(const CParamList* /*aParam*/) {
 
     CMain::s_szLang = szLang;
     CLang::setLanguage(szLang);
-    CWebView::evaluateJS("unityToGameOnChangeLanguage( {lang: '" + szLang + "'})");
+    CWebView::evaluateJS(communicatorManager::callChangeLanguage(szLang));
     if (auto* pLang = widgetOn<CGfxButton>(_oButLanguage, "Lang/but")) pLang->changeSprite(languageSprite(szLang));
     _refreshLang();
 }

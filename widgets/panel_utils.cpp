@@ -2,6 +2,7 @@
 
 #include "ads/CAdsManager.h"
 #include "bridge/CWebView.h"
+#include "bridge/communicatorManager.h"
 #include "core/CLang.h"
 #include "core/CMain.h"
 #include "core/CSoundManager.h"
@@ -42,7 +43,7 @@ std::string panel_utils::audioLabel() {
 bool panel_utils::switchAudio(const Ref<CText>& oLabel) {
     const bool bWasOn = CMain::s_bAudioActive;
     CSoundManager::muteAllSounds(bWasOn);
-    CWebView::evaluateJS(bWasOn ? "unityToGameMute()" : "unityToGameUnmute()");
+    CWebView::evaluateJS(communicatorManager::callAudio(!bWasOn));
     CMain::s_bAudioActive = !bWasOn;
     setText(oLabel, audioLabel());
     return CMain::s_bAudioActive;

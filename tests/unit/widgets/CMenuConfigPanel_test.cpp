@@ -136,6 +136,24 @@ TEST_F(CMenuConfigPanelTest, NegatingTheRemovalChangesNothing) {
     EXPECT_TRUE(pPanel->removeFavouriteButton()->getComponent<CGfxButton>()->isEnabled());
 }
 
+TEST_F(CMenuConfigPanelTest, APanelOpenedOnTopTakesThePressesMeantForThisOne) {
+    gameStateManager::toggleFavourite("tetra");
+    CMenuConfigPanel* pPanel = openPanel();
+    ASSERT_NE(pPanel, nullptr);
+    for (CGameObject* pOpener : {pPanel->removeFavouriteButton(), pPanel->creditsButton()}) {
+        SCOPED_TRACE(pOpener->parent()->name());
+        tapObject(pOpener);
+        advanceFrames(1);
+        tapObject(pPanel->languageButton());
+        tapObject(pPanel->audioToggle());
+        EXPECT_EQ(CMain::s_szLang, "english");
+        EXPECT_TRUE(CMain::s_bAudioActive);
+        EXPECT_TRUE(webView().evaluatedScripts().empty());
+        CGameObject::destroy(pPanel->removeQuestion() ? pPanel->removeQuestion()->ref() : pPanel->creditsPanel()->ref());
+        advanceFrames(1);
+    }
+}
+
 TEST_F(CMenuConfigPanelTest, TheQuestionStillWorksAfterThePanelBeneathIsClosed) {
     struct Case {
         const char* szAnswer;
