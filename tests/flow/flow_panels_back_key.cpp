@@ -191,8 +191,7 @@ TEST_F(FlowPanelsBackKey, OpensItsQuestionOnTopOfTheNoConnectionDialog) {
         ASSERT_NE(question(), nullptr);
         EXPECT_NE(question(), pDialog);
         EXPECT_EQ(countRoots("ConfirmPanel"), 2);
-        EXPECT_EQ(question()->explText()->text(),
-                  bInGame ? CLang::TEXT_MSG_BACK_HOME : CLang::TEXT_MSG_EXIT_FROM_APP);
+        EXPECT_EQ(question()->explText()->text(), bInGame ? CLang::TEXT_MSG_BACK_HOME : CLang::TEXT_MSG_EXIT_FROM_APP);
 
         // Answer ours, then the dialog's only button quits.
         tapObject(question()->negateButton());

@@ -1,8 +1,8 @@
 // The sound manager: the two sounds loaded once onto the "SoundManager" child,
 // playing by name from the beginning, and the master volume from the audio
 // setting.
-#include "core/CMain.h"
 #include "core/CSoundManager.h"
+#include "core/CMain.h"
 #include "tests/support/HeadlessTest.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The back-key controller: the back key in each state, the two questions and
 // their answers, never a second question, and focus changes sent to the page.
+#include "widgets/CAndroidGUIController.h"
 #include "core/CLang.h"
 #include "core/CMain.h"
 #include "core/settings.h"
 #include "support/PanelsTest.h"
-#include "widgets/CAndroidGUIController.h"
 #include "widgets/CConfirmPanel.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The confirm panel: its template contract, the default and opener-set texts,
 // the confirm and negate paths, one-button mode and the animations.
+#include "widgets/CConfirmPanel.h"
 #include "core/CLang.h"
 #include "core/settings.h"
 #include "layout/ctl_utils.h"
 #include "platform/tween/Tween.h"
 #include "support/PanelsTest.h"
 #include "support/SceneProbe.h"
-#include "widgets/CConfirmPanel.h"
 #include "widgets/CGfxButton.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The credits panel: template contract, the localised upper-case title, our
 // own content, and closing.
+#include "widgets/CCreditPanel.h"
 #include "core/CLang.h"
 #include "support/PanelsTest.h"
-#include "widgets/CCreditPanel.h"
 #include "widgets/CGfxButton.h"
 
 #include <gtest/gtest.h>

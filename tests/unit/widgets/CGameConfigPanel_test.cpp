@@ -1,12 +1,12 @@
 // The in-game options panel: template contract, set-up from the audio flag
 // and the current game, audio, the favourite toggle, disabled on the home page.
+#include "widgets/CGameConfigPanel.h"
 #include "bridge/communicatorManager.h"
 #include "core/CLang.h"
 #include "core/CMain.h"
 #include "core/settings.h"
 #include "store/gameStateManager.h"
 #include "support/PanelsTest.h"
-#include "widgets/CGameConfigPanel.h"
 #include "widgets/CGfxButton.h"
 #include "widgets/CToggle.h"
 

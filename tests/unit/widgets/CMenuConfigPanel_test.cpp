@@ -1,6 +1,7 @@
 // The home options panel: its template contract and set-up, audio, language
 // cycling, removing the favourites (also after the panel was closed under its
 // question), credits and closing.
+#include "widgets/CMenuConfigPanel.h"
 #include "core/CLang.h"
 #include "core/CMain.h"
 #include "core/CSoundManager.h"
@@ -11,7 +12,6 @@
 #include "widgets/CConfirmPanel.h"
 #include "widgets/CCreditPanel.h"
 #include "widgets/CGfxButton.h"
-#include "widgets/CMenuConfigPanel.h"
 #include "widgets/CToggle.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,8 @@ TEST_F(CMenuConfigPanelTest, TemplateCarriesEveryChildTheCodeLooksUp) {
     ASSERT_NE(pGeneral, nullptr);
     EXPECT_NE(pGeneral->findPath("Header/Exit")->getComponent<CGfxButton>(), nullptr);
     for (const char* szRow : {"Credits", "RemoveFavourite", "Lang"})
-        EXPECT_NE(pGeneral->findPath((std::string("Content/") + szRow + "/but").c_str())->getComponent<CGfxButton>(), nullptr)
+        EXPECT_NE(pGeneral->findPath((std::string("Content/") + szRow + "/but").c_str())->getComponent<CGfxButton>(),
+                  nullptr)
             << szRow;
     EXPECT_NE(pGeneral->findPath("Content/Audio/but")->getComponent<CToggle>(), nullptr);
     for (const char* szText : {"Header/text/Text", "Content/Credits/text/Text", "Content/RemoveFavourite/text/Text",
@@ -72,7 +73,8 @@ TEST_F(CMenuConfigPanelTest, SetUpShowsTheCurrentSettings) {
     EXPECT_EQ(pPanel->removeFavouriteText()->text(), "Remove Favourites");
     EXPECT_EQ(pPanel->audioText()->text(), "Audio On");
     EXPECT_EQ(pPanel->languageText()->text(), "English");
-    for (CText* pLabel : {pPanel->creditsText(), pPanel->removeFavouriteText(), pPanel->audioText(), pPanel->languageText()}) {
+    for (CText* pLabel :
+         {pPanel->creditsText(), pPanel->removeFavouriteText(), pPanel->audioText(), pPanel->languageText()}) {
         EXPECT_EQ(pLabel->font(), "fonts/boogaloo.regular");
         EXPECT_EQ(pLabel->color(), (Color{1, 1, 1, 1}));
         EXPECT_EQ(pLabel->effectColor(), (Color{0, 0, 0, 1}));
@@ -149,7 +151,8 @@ TEST_F(CMenuConfigPanelTest, APanelOpenedOnTopTakesThePressesMeantForThisOne) {
         EXPECT_EQ(CMain::s_szLang, "english");
         EXPECT_TRUE(CMain::s_bAudioActive);
         EXPECT_TRUE(webView().evaluatedScripts().empty());
-        CGameObject::destroy(pPanel->removeQuestion() ? pPanel->removeQuestion()->ref() : pPanel->creditsPanel()->ref());
+        CGameObject::destroy(pPanel->removeQuestion() ? pPanel->removeQuestion()->ref()
+                                                      : pPanel->creditsPanel()->ref());
         advanceFrames(1);
     }
 }
