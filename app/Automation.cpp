@@ -161,7 +161,8 @@ void CAutomation::_onLine(GObject* pSource, GAsyncResult* pResult, void* pSelf) 
     std::string sz(szLine, iLength);
     g_free(szLine);
     if (!sz.empty() && sz.back() == '\r') sz.pop_back();
-    if (!sz.empty()) p->_aQueue.push_back(std::move(sz));
+    // Every line is a command, an empty one too (it gets its error reply).
+    p->_aQueue.push_back(std::move(sz));
     p->_pump();
     p->_readNext();
 }

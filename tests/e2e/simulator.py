@@ -10,6 +10,7 @@ import json
 import os
 import select
 import shutil
+import signal
 import socketserver
 import struct
 import subprocess
@@ -279,8 +280,16 @@ class Simulator:
                 self.proc.stdin.close()
                 self.proc.wait(timeout=20)
             except (OSError, subprocess.TimeoutExpired):
-                self.proc.kill()
-                self.proc.wait()
+                # The simulator itself, so that xvfb-run (when it is the
+                # parent) still ends its X server instead of orphaning it.
+                pid = simulator_pid(self.proc.pid)
+                if pid:
+                    os.kill(pid, signal.SIGKILL)
+                try:
+                    self.proc.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    self.proc.kill()
+                    self.proc.wait()
         for stream in (self.proc.stdin, self.proc.stdout):
             try:
                 stream.close()

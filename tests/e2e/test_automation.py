@@ -28,6 +28,7 @@ class AutomationProtocol(SimulatorTest):
         sim = self.start(site=self.site)
         cases = [
             ("not json at all", "not a JSON object"),
+            ("", "not a JSON object"),
             ("[1,2,3]", "not a JSON object"),
             ('{"ms": 5}', "missing \"cmd\""),
             ('{"cmd": 7}', "missing \"cmd\""),

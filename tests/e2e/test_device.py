@@ -159,37 +159,72 @@ class Device(unittest.TestCase):
         self.assertEqual((int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")), (HEIGHT, WIDTH))
 
 
-class ReadersGone(unittest.TestCase):
-    def setUp(self):
-        self.site = build_site({"{home}/index.html": "plain.html"})
-        self.addCleanup(shutil.rmtree, self.site, True)
+class WindowedRuns(unittest.TestCase):
+    """Runs as `make run` starts them: no automation, only the log to watch."""
 
-    def test_a_closed_standard_error_does_not_end_the_simulator(self):
-        data = tempfile.mkdtemp(prefix="zuna-e2e-data-")
-        self.addCleanup(shutil.rmtree, data, True)
-        log = os.path.join(data, "debug.log")
-        proc = subprocess.Popen(with_display([SHELL, "--data-dir", data, "--log", log, "--site", self.site]),
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                env=dict(os.environ, GTK_A11Y="none", NO_AT_BRIDGE="1"))
-        proc.stderr.close()  # every log line now meets a pipe without a reader
+    def setUp(self):
+        self.data = tempfile.mkdtemp(prefix="zuna-e2e-data-")
+        self.addCleanup(shutil.rmtree, self.data, True)
+        self.log = os.path.join(self.data, "debug.log")
+
+    def run_until(self, site, line, env=None, stderr=subprocess.DEVNULL, files=()):
+        """Starts the simulator, waits (30 s at most) until the log has line and
+        every file of files exists, checks that it still runs, then ends it."""
+        proc = subprocess.Popen(with_display([SHELL, "--data-dir", self.data, "--log", self.log, "--site", site]),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=stderr,
+                                env=dict(os.environ, GTK_A11Y="none", NO_AT_BRIDGE="1", **(env or {})))
+        if stderr == subprocess.PIPE:
+            proc.stderr.close()  # every log line now meets a pipe without a reader
         pid = None
         try:
             deadline = time.monotonic() + 30
             while time.monotonic() < deadline and proc.poll() is None:
-                if pid is None:
-                    pid = simulator_pid(proc.pid)
-                if f"CallOnLoaded[{HOME_PAGE}]" in read(log):
+                pid = pid or simulator_pid(proc.pid)
+                if line in read(self.log) and all(os.path.exists(f) for f in files):
                     break
                 time.sleep(0.1)
-            self.assertIsNone(proc.poll(), "the simulator ended: " + read(log))
-            self.assertIn(f"CallOnLoaded[{HOME_PAGE}]", read(log))
+            self.assertIsNone(proc.poll(), "the simulator ended:\n" + read(self.log))
+            self.assertIn(line, read(self.log))
         finally:
             if pid:
                 os.kill(pid, signal.SIGTERM)
             proc.wait(timeout=30)
 
+    def test_a_closed_standard_error_does_not_end_the_simulator(self):
+        site = build_site({"{home}/index.html": "plain.html"})
+        self.addCleanup(shutil.rmtree, site, True)
+        self.run_until(site, f"CallOnLoaded[{HOME_PAGE}]", stderr=subprocess.PIPE)
+
+    def test_links_open_in_the_desktops_browser_through_gio(self):
+        # The desktop's default browser here is a script that writes down the address it gets.
+        home = tempfile.mkdtemp(prefix="zuna-e2e-xdg-")
+        self.addCleanup(shutil.rmtree, home, True)
+        opened = os.path.join(home, "opened.txt")
+        browser = os.path.join(home, "browser.sh")
+        with open(browser, "w") as f:
+            f.write(f"#!/bin/sh\nprintf '%s\\n' \"$1\" > {opened}.part && mv {opened}.part {opened}\n")
+        os.chmod(browser, 0o755)
+        os.makedirs(os.path.join(home, "data", "applications"))
+        with open(os.path.join(home, "data", "applications", "e2e-browser.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=e2e browser\nNoDisplay=true\n"
+                    f"Exec={browser} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+        os.makedirs(os.path.join(home, "config"))
+        with open(os.path.join(home, "config", "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/https=e2e-browser.desktop\n"
+                    "x-scheme-handler/http=e2e-browser.desktop\n")
+        link = "https://example.com/e2e?a=1&b=two%20words;$(touch%20x)"
+        page = ("<script>window.ZunaShell.postMessage(JSON.stringify("
+                f"{{action: 'openlink', link: {json.dumps(link)}}}));</script>")
+        site = build_site({"{home}/index.html": page})
+        self.addCleanup(shutil.rmtree, site, True)
+        self.run_until(site, f"simulator: opening {link} in the browser", files=[opened],
+                       env={"XDG_DATA_HOME": os.path.join(home, "data"), "XDG_CONFIG_HOME": os.path.join(home, "config")})
+        self.assertEqual(read(opened), link + "\n")
+
     def test_automation_ends_cleanly_when_its_replies_have_no_reader(self):
-        sim = Simulator(site=self.site)
+        site = build_site({"{home}/index.html": "plain.html"})
+        self.addCleanup(shutil.rmtree, site, True)
+        sim = Simulator(site=site)
         self.addCleanup(sim.close)
         sim.until("simulator: serving")
         sim.proc.stdout.close()
