@@ -56,16 +56,24 @@ bool CFacebookManager::isLoggedIn() const {
 // --- Login --------------------------------------------------------------------------------
 
 void CFacebookManager::accessWithFacebook(LoginCallback myCallback) {
+    // A caller still waiting for an earlier login would never hear of it
+    // again: its answers are dropped from now on.
+    if (LoginCallback fnEarlier = std::exchange(authorizationCallback, {}))
+        fnEarlier(CFacebookResult{true, "superseded by a newer login", ""});
     // Kept before the SDK is asked anything, so that even an SDK that answered
     // at once would reach this caller.
     authorizationCallback = std::move(myCallback);
     if (!sdk()) {
         CDebug::log("CFacebookManager: login without a Facebook SDK; answered as failed");
-        _iLoginResult = CFacebookResult{false, "no Facebook SDK on this platform", ""};
-        if (LoginCallback fnDone = std::exchange(authorizationCallback, {})) fnDone(_iLoginResult);
+        _answerCaller(CFacebookResult{false, "no Facebook SDK on this platform", ""});
         return;
     }
     initFacebook();
+}
+
+void CFacebookManager::_answerCaller(const CFacebookResult& oResult) {
+    _iLoginResult = oResult;
+    if (LoginCallback fnDone = std::exchange(authorizationCallback, {})) fnDone(_iLoginResult);
 }
 
 void CFacebookManager::initFacebook() {
@@ -88,7 +96,9 @@ void CFacebookManager::initFacebook() {
 void CFacebookManager::InitCallback() {
     IFacebookSdk* pSdk = sdk();
     if (!pSdk || !pSdk->isInitialized()) {
+        // Nobody can log in now: tell the caller rather than leave it waiting.
         CDebug::log("CFacebookManager: the Facebook SDK did not initialise");
+        _answerCaller(CFacebookResult{false, "the Facebook SDK did not initialise", ""});
         return;
     }
     pSdk->activateApp();
@@ -156,8 +166,11 @@ void CFacebookManager::_onUserInfo(const std::string& field, const CGraphResult&
         if (const std::string* pText = std::get_if<std::string>(&it->second)) szValue = *pText;
     s_aFacebookUserInfo[field] = szValue;
     if (field == "email" && szValue && !szValue->empty()) _szLoginEmail = szValue;
-    // The value itself is personal data: the log says only whether it came.
-    CDebug::log(field + ":" + (szValue ? "(received)" : "(none)"));
+    // The e-mail address stays out of the log: the line says only whether it came.
+    if (field == "email")
+        CDebug::log(field + ":" + (szValue ? "(received)" : "(none)"));
+    else
+        CDebug::log(field + ":" + szValue.value_or(""));
     _onAllUserInfoGet();
 }
 
@@ -188,7 +201,8 @@ void CFacebookManager::_sendUserInfoReport(const std::string& szEmail) {
         {"a", "login"}, {"email", szEmail}, {"so", szOS}, {"game", settings::GAME_NAME}, {"ip", ""}};
     // The answer is not read, and a failure is neither retried nor shown.
     pHttp->postForm(settings::GATHER_INFO_API_URL, aFields, REPORT_TIMEOUT_MS, [](int) {});
-    CDebug::log("----> user-info report sent (" + szOS + ")");
+    // The address itself is withheld from the log; the empty ip closes the line.
+    CDebug::log("---->(e-mail withheld) " + szOS + " ");
 }
 
 // --- Log-out, share, invite ------------------------------------------------------------------

@@ -14,7 +14,9 @@
 // successful or not, the caller's callback gets the login result, and when
 // this login received an e-mail address the user-info report goes out. A
 // login that is cancelled, fails, or grants neither permission is answered at
-// once. Answers that belong to an earlier login are dropped.
+// once, and so is one whose SDK fails to initialise. A new login answers a
+// caller still waiting for the previous one (cancelled, "superseded"); answers
+// that belong to an earlier login are dropped.
 //
 // The user-info report (when GATHER_INFO_ACTIVE), a form POST to
 // GATHER_INFO_API_URL, its answer not read and a failure not retried:
@@ -24,8 +26,8 @@
 //   so      the device's operating system description
 //   game    GAME_NAME
 //   ip      empty
-// The debug log never holds the e-mail address, the name or a token: it says
-// which fields arrived and that a report was sent.
+// The debug log never holds the e-mail address or a token: "email:(received)"
+// and "---->(e-mail withheld) <os> " stand where the address would be.
 #pragma once
 
 #include "platform/scene/Action.h"
@@ -83,6 +85,8 @@ private:
     void _onUserInfo(const std::string& field, const CGraphResult& oResult);
     // One answer is in; the last one completes the login.
     void _onAllUserInfoGet();
+    // Answers the caller (once) with oResult, kept as the login's result.
+    void _answerCaller(const CFacebookResult& oResult);
     // Answers the caller, then sends the report if this login brought an e-mail.
     void _onLoginComplete();
     void _sendUserInfoReport(const std::string& szEmail);

@@ -5,6 +5,8 @@
 #include "platform/desktop/DesktopAndroidRuntime.h"
 #include "platform/desktop/DesktopApplication.h"
 #include "platform/desktop/DesktopDevice.h"
+#include "platform/desktop/DesktopFacebookSdk.h"
+#include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/DesktopLog.h"
 #include "platform/desktop/DeviceWindow.h"
 #include "platform/desktop/GstAudio.h"
@@ -60,6 +62,11 @@ CDesktopPlatform::CDesktopPlatform(GtkApplication* pApp, const CDesktopOptions& 
     _pHttp = std::make_unique<CCurlHttpClient>();
     _pAndroid = std::make_unique<CDesktopAndroidRuntime>(oOptions.aInstalled, *_pScreens);
     _pAds = std::make_unique<CDesktopAdsSdk>(*_pScreens, *_pDevice, oOptions.eAds);
+    _pGameServices = std::make_unique<CDesktopGameServices>(
+        *_pScreens, std::vector<std::string>{ZUNA_ACHIEVEMENTS_ID_WELCOME, ZUNA_ACHIEVEMENTS_ID_BEGINNER,
+                                             ZUNA_ACHIEVEMENTS_ID_INTERMEDIATE, ZUNA_ACHIEVEMENTS_ID_ADVANCED,
+                                             ZUNA_ACHIEVEMENTS_ID_MASTER, ZUNA_ACHIEVEMENTS_ID_FAST});
+    _pFacebook = std::make_unique<CDesktopFacebookSdk>(*_pScreens);
     _pDevice->setNetworkListener([this](bool bOn) {
         if (CWebKitView* pView = webView()) pView->setNetworkAvailable(bOn);
     });
@@ -113,6 +120,8 @@ CPlatform::Services CDesktopPlatform::services() {
     o.pAndroid = _pAndroid.get();
     o.pHttp = _pHttp.get();
     o.pAds = _pAds.get();
+    o.pGameServices = _pGameServices.get();
+    o.pFacebook = _pFacebook.get();
     o.pLog = &_oLog;
     return o;
 }

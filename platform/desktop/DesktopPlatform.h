@@ -23,6 +23,8 @@ class CDesktopDevice;
 class CDesktopApplication;
 class CDesktopAndroidRuntime;
 class CDesktopAdsSdk;
+class CDesktopFacebookSdk;
+class CDesktopGameServices;
 class CDeviceWindow;
 class CGstAudio;
 class CCurlHttpClient;
@@ -75,6 +77,8 @@ private:
     std::unique_ptr<CCurlHttpClient> _pHttp;
     std::unique_ptr<CDesktopAndroidRuntime> _pAndroid;
     std::unique_ptr<CDesktopAdsSdk> _pAds;
+    std::unique_ptr<CDesktopGameServices> _pGameServices;
+    std::unique_ptr<CDesktopFacebookSdk> _pFacebook;
     std::unique_ptr<CSiteServer> _pServer;
     std::unique_ptr<CSqliteKeyValueStore> _pStore;
 };
