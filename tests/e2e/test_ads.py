@@ -116,28 +116,38 @@ class Fill(AdsMode):
 
     def test_banner_shows_at_the_bottom_within_the_reserved_area(self):
         self.sim.until("ENDSPLASHSCREEN")
-        self.wait_log_count("simulator: test banner loaded", 1)
-        self.sim.ok("wait", ms=100)  # the shown banner is drawn at the next frame
-        state = self.sim.ok("state")
-        self.assertTrue(state["ads"]["banner"])
-        reserve = state["webview"]["margins"][3]
-        self.assertGreater(reserve, 0)
-
         out = tempfile.mkdtemp(prefix="zuna-e2e-ads-")
         self.addCleanup(shutil.rmtree, out, True)
-        path = os.path.join(out, "banner.png")
-        self.sim.ok("screenshot", path=path)
-        width, height, rows = read_png(path)
-        x = width // 20  # clear of the label in the middle and of the frame at the edge
-        self.assertTrue(near(rows[height - 10][x], BANNER_YELLOW), rows[height - 10][x])
-        top = height - 10
-        while top > 0 and near(rows[top - 1][x], BANNER_YELLOW):
-            top -= 1
-        # The strip (below its frame line) starts inside the reserve and fills most of it.
-        self.assertGreaterEqual(top, height - reserve, "the banner reaches above the reserved area")
-        self.assertLess(top, height - reserve + 8, "the banner is far shorter than the reserve")
-        # The web view's page, right above the reserve, is not covered.
-        self.assertFalse(near(rows[height - reserve - 5][x], BANNER_YELLOW))
+        loaded = "simulator: test banner loaded"
+        self.wait_log_count(loaded, 1)
+        # Portrait, then turned to landscape: the turn reloads the banner at its new height.
+        for width, height in ((1080, 1920), (1920, 1080)):
+            with self.subTest(screen="%dx%d" % (width, height)):
+                if width > height:
+                    loads = self.log_count(loaded)
+                    self.sim.ok("screen", width=width, height=height)
+                    self.sim.until("ORIENTATION CHANGED")
+                    self.wait_log_count(loaded, loads + 1)
+                self.sim.ok("wait", ms=100)  # the shown banner is drawn at the next frame
+                state = self.sim.ok("state")
+                self.assertTrue(state["ads"]["banner"])
+                reserve = state["webview"]["margins"][3]
+                self.assertGreater(reserve, 0)
+
+                path = os.path.join(out, "banner-%d.png" % width)
+                self.sim.ok("screenshot", path=path)
+                shot_width, shot_height, rows = read_png(path)
+                self.assertEqual((shot_width, shot_height), (width, height))
+                x = width // 20  # clear of the label in the middle and of the frame at the edge
+                self.assertTrue(near(rows[height - 10][x], BANNER_YELLOW), rows[height - 10][x])
+                top = height - 10
+                while top > 0 and near(rows[top - 1][x], BANNER_YELLOW):
+                    top -= 1
+                # The strip (below its frame line) starts inside the reserve and fills most of it.
+                self.assertGreaterEqual(top, height - reserve, "the banner reaches above the reserved area")
+                self.assertLess(top, height - reserve + 8, "the banner is far shorter than the reserve")
+                # The page, right above the reserve, is not covered.
+                self.assertFalse(near(rows[height - reserve - 5][x], BANNER_YELLOW))
 
     def test_interlevel_advert_shows_the_test_interstitial_until_closed(self):
         self.wait_log_count("simulator: test interstitial loaded", 1)
