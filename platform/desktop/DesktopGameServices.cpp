@@ -9,22 +9,9 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// The local date and time in the device's default text form ("6/1/2024 10:00:00 AM").
-std::string nowText() {
-    GDateTime* pNow = g_date_time_new_now_local();
-    gchar* szText = g_date_time_format(pNow, "%-m/%-d/%Y %-I:%M:%S %p");
-    std::string szOut = szText ? szText : "";
-    g_free(szText);
-    g_date_time_unref(pNow);
-    return szOut;
-}
-
-}  // namespace
-
-CDesktopGameServices::CDesktopGameServices(CSimulatedScreens& oScreens, std::vector<std::string> aAchievementIds)
-    : _oScreens(oScreens) {
+CDesktopGameServices::CDesktopGameServices(CSimulatedScreens& oScreens, const IDevice& oDevice,
+                                           std::vector<std::string> aAchievementIds)
+    : _oScreens(oScreens), _oDevice(oDevice) {
     for (std::string& szId : aAchievementIds) _aAchievements.push_back({std::move(szId), 0.0, false, ""});
 }
 
@@ -80,14 +67,14 @@ void CDesktopGameServices::authenticate(SuccessCallback fnDone) {
     }
     std::weak_ptr<bool> pAlive = _pAlive;
     auto pDone = std::make_shared<SuccessCallback>(std::move(fnDone));
-    const bool bShown = _oScreens.showDialog("Play Games", std::string("Sign in as ") + PLAYER_NAME + "?", "Sign in",
-                                             "Cancel", [this, pAlive, pDone](bool bAccepted) {
-                                                 if (!pAlive.lock()) return;
-                                                 _bAuthenticated = bAccepted;
-                                                 CDebug::log(bAccepted ? "simulator: Play Games signed in"
-                                                                       : "simulator: Play Games sign-in cancelled");
-                                                 _deliver([pDone, bAccepted] { (*pDone)(bAccepted); });
-                                             });
+    const bool bShown = _oScreens.showDialog(
+        "Play Games", std::string("Sign in as ") + PLAYER_NAME + "?", "Sign in", "Cancel",
+        [this, pAlive, pDone](bool bAccepted) {
+            if (!pAlive.lock()) return;
+            _bAuthenticated = bAccepted;
+            CDebug::log(bAccepted ? "simulator: Play Games signed in" : "simulator: Play Games sign-in cancelled");
+            _deliver([pDone, bAccepted] { (*pDone)(bAccepted); });
+        });
     if (!bShown) {
         CDebug::log("simulator: Play Games sign-in failed: another screen is up");
         _deliver([pDone] { (*pDone)(false); });
@@ -98,8 +85,7 @@ void CDesktopGameServices::authenticate(SuccessCallback fnDone) {
 
 // --- Achievements ---------------------------------------------------------------------------------
 
-void CDesktopGameServices::reportProgress(const std::string& szAchievementId, double fPercent,
-                                          SuccessCallback fnDone) {
+void CDesktopGameServices::reportProgress(const std::string& szAchievementId, double fPercent, SuccessCallback fnDone) {
     CAchievementInfo* pAchievement = _bAuthenticated ? _find(szAchievementId) : nullptr;
     if (!pAchievement) {
         CDebug::log("simulator: Play Games report of " + szAchievementId + " refused (" +
@@ -109,7 +95,7 @@ void CDesktopGameServices::reportProgress(const std::string& szAchievementId, do
     }
     pAchievement->fPercentCompleted = std::clamp(std::max(pAchievement->fPercentCompleted, fPercent), 0.0, 100.0);
     pAchievement->bCompleted = pAchievement->fPercentCompleted >= 100.0;
-    pAchievement->szLastReportedDate = nowText();
+    pAchievement->szLastReportedDate = _oDevice.localDateTimeText();
     char szPercent[32];
     g_snprintf(szPercent, sizeof(szPercent), "%g", fPercent);
     CDebug::log("simulator: Play Games achievement " + szAchievementId + " reported at " + szPercent + "%");

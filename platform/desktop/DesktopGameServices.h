@@ -7,8 +7,8 @@
 //               achievements are the build's ids, none completed at start, and
 //               a report at 100 % or more completes one. Nothing is stored
 //               between runs. The achievements screen is a notice.
-// DEPENDENCIES  CSimulatedScreens, GLib (local time), the scene's main-thread
-//               queue.
+// DEPENDENCIES  CSimulatedScreens, the device (the local date of a report),
+//               the scene's main-thread queue.
 //
 // Every answer is handed to the main thread with CMainThread::post, as the
 // real SDK's answers would be, so that it arrives between frame ticks; the
@@ -23,13 +23,14 @@
 #include <vector>
 
 class CSimulatedScreens;
+class IDevice;
 
 class CDesktopGameServices : public IGameServicesSdk {
 public:
     static constexpr const char* PLAYER_NAME = "Test Player";
 
     // aAchievementIds: the game's achievements, in the order the list shows them.
-    CDesktopGameServices(CSimulatedScreens& oScreens, std::vector<std::string> aAchievementIds);
+    CDesktopGameServices(CSimulatedScreens& oScreens, const IDevice& oDevice, std::vector<std::string> aAchievementIds);
 
     // --- IGameServicesSdk -------------------------------------------------------------------
     CGamesClientConfiguration buildClientConfiguration(bool bRequestEmail, bool bRequestServerAuthCode,
@@ -49,6 +50,7 @@ private:
     CAchievementInfo* _find(const std::string& szId);
 
     CSimulatedScreens& _oScreens;
+    const IDevice& _oDevice;
     std::shared_ptr<bool> _pAlive = std::make_shared<bool>(true);
     std::vector<CAchievementInfo> _aAchievements;
     CGamesClientConfiguration _oConfiguration;

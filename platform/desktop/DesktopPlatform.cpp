@@ -63,9 +63,10 @@ CDesktopPlatform::CDesktopPlatform(GtkApplication* pApp, const CDesktopOptions& 
     _pAndroid = std::make_unique<CDesktopAndroidRuntime>(oOptions.aInstalled, *_pScreens);
     _pAds = std::make_unique<CDesktopAdsSdk>(*_pScreens, *_pDevice, oOptions.eAds);
     _pGameServices = std::make_unique<CDesktopGameServices>(
-        *_pScreens, std::vector<std::string>{ZUNA_ACHIEVEMENTS_ID_WELCOME, ZUNA_ACHIEVEMENTS_ID_BEGINNER,
-                                             ZUNA_ACHIEVEMENTS_ID_INTERMEDIATE, ZUNA_ACHIEVEMENTS_ID_ADVANCED,
-                                             ZUNA_ACHIEVEMENTS_ID_MASTER, ZUNA_ACHIEVEMENTS_ID_FAST});
+        *_pScreens, *_pDevice,
+        std::vector<std::string>{ZUNA_ACHIEVEMENTS_ID_WELCOME, ZUNA_ACHIEVEMENTS_ID_BEGINNER,
+                                 ZUNA_ACHIEVEMENTS_ID_INTERMEDIATE, ZUNA_ACHIEVEMENTS_ID_ADVANCED,
+                                 ZUNA_ACHIEVEMENTS_ID_MASTER, ZUNA_ACHIEVEMENTS_ID_FAST});
     _pFacebook = std::make_unique<CDesktopFacebookSdk>(*_pScreens);
     _pDevice->setNetworkListener([this](bool bOn) {
         if (CWebKitView* pView = webView()) pView->setNetworkAvailable(bOn);

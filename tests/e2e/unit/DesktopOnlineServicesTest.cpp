@@ -1,6 +1,8 @@
 // The simulator's Play Games and Facebook SDKs on the simulated screens:
 // dialogs answered as their buttons would, answers handed to the main thread,
 // Graph answers from the test profile.
+#include "platform/desktop/DesktopDevice.h"
+#include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/DesktopFacebookSdk.h"
 #include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/SimulatedScreens.h"
@@ -35,13 +37,15 @@ protected:
     const std::vector<std::string>& lines() const { return _oLog.lines(); }
 
     CSimulatedScreens oScreens;
+    CDesktopOptions oOptions;
+    CDesktopDevice oDevice{oOptions};
 
 private:
     CCapturedLog _oLog;
 };
 
 TEST_F(DesktopOnlineServicesTest, PlayGamesSignInFollowsTheDialog) {
-    CDesktopGameServices oGames(oScreens, IDS);
+    CDesktopGameServices oGames(oScreens, oDevice, IDS);
     std::vector<bool> aAnswers;
     auto fnAnswer = [&](bool b) { aAnswers.push_back(b); };
 
@@ -69,7 +73,7 @@ TEST_F(DesktopOnlineServicesTest, PlayGamesSignInFollowsTheDialog) {
 }
 
 TEST_F(DesktopOnlineServicesTest, PlayGamesSignInFailsWhileAnotherScreenIsUp) {
-    CDesktopGameServices oGames(oScreens, IDS);
+    CDesktopGameServices oGames(oScreens, oDevice, IDS);
     ASSERT_TRUE(oScreens.showInterstitial("ad", [] {}));
     std::optional<bool> bAnswer;
     oGames.authenticate([&](bool b) { bAnswer = b; });
@@ -78,7 +82,7 @@ TEST_F(DesktopOnlineServicesTest, PlayGamesSignInFailsWhileAnotherScreenIsUp) {
 }
 
 TEST_F(DesktopOnlineServicesTest, ReportsCompleteAchievementsOfTheSignedInPlayer) {
-    CDesktopGameServices oGames(oScreens, IDS);
+    CDesktopGameServices oGames(oScreens, oDevice, IDS);
     std::vector<bool> aReports;
     oGames.reportProgress(IDS[1], 100.0, [&](bool b) { aReports.push_back(b); });
     std::vector<CAchievementInfo> aList = {{"x", 1, true, ""}};
@@ -102,7 +106,7 @@ TEST_F(DesktopOnlineServicesTest, ReportsCompleteAchievementsOfTheSignedInPlayer
     EXPECT_EQ(aList[1].szId, IDS[1]);
     EXPECT_TRUE(aList[1].bCompleted);
     EXPECT_DOUBLE_EQ(aList[1].fPercentCompleted, 100.0);
-    EXPECT_NE(aList[1].szLastReportedDate, "");
+    EXPECT_EQ(aList[1].szLastReportedDate.size(), oDevice.localDateTimeText().size()) << "the device's date form";
     EXPECT_TRUE(logged("simulator: Play Games achievement CgkIq7LmR2vTEAIQCQ reported at 100%"));
 
     oGames.showAchievementsUI();
