@@ -33,11 +33,11 @@ class SimulatorError(Exception):
     pass
 
 
-def build_site(pages):
-    """A temporary site folder: pages maps a path below the site root
-    ("apps/zuna-games/index.html", with "{home}" for the home page's folder)
-    to a file of tests/e2e/site or to text. Returns the folder."""
-    root = tempfile.mkdtemp(prefix="zuna-e2e-site-")
+def build_site(pages, root=None):
+    """A temporary site folder (or root, filled): pages maps a path below the
+    site root ("apps/zuna-games/index.html", with "{home}" for the home page's
+    folder) to a file of tests/e2e/site or to text. Returns the folder."""
+    root = root or tempfile.mkdtemp(prefix="zuna-e2e-site-")
     home_dir = HOME.path.strip("/")
     for target, source in pages.items():
         path = os.path.join(root, target.replace("{home}", home_dir))
@@ -52,26 +52,15 @@ def build_site(pages):
 
 
 def bundled_site(pages=None):
-    """A temporary copy of the bundled site (site/), with the pages of
-    build_site added; the portal's home folder is also copied to the home
-    page's folder when that is another one."""
-    root = tempfile.mkdtemp(prefix="zuna-e2e-site-")
-    shutil.rmtree(root)
+    """A temporary copy of the bundled site (site/) with the pages of
+    build_site added; its portal is also copied to the home page's folder
+    when that is another one."""
+    root = os.path.join(tempfile.mkdtemp(prefix="zuna-e2e-site-"), "site")
     shutil.copytree(os.path.join(SOURCE_DIR, "site"), root)
     home_dir = HOME.path.strip("/")
-    portal = os.path.join(root, "apps", "zuna-games")
     if home_dir and not os.path.isdir(os.path.join(root, home_dir)):
-        shutil.copytree(portal, os.path.join(root, home_dir))
-    for target, source in (pages or {}).items():
-        path = os.path.join(root, target.replace("{home}", home_dir))
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        src = os.path.join(HERE, "site", source)
-        if os.path.isfile(src):
-            shutil.copyfile(src, path)
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(source)
-    return root
+        shutil.copytree(os.path.join(root, "apps", "zuna-games"), os.path.join(root, home_dir))
+    return build_site(pages or {}, root)
 
 
 class Screenshot:
@@ -250,6 +239,36 @@ class Simulator:
             if time.monotonic() > deadline:
                 raise SimulatorError("%s: not within %d ms\nlog:\n%s" % (what, ms, self.log_text()[-4000:]))
             self.ok("wait", ms=step_ms)
+
+    def tap(self, name):
+        return self.ok("tap", name=name)
+
+    def post(self, message):
+        """Posts a page message from the loaded page (a page of tests/e2e/site/probe_game.html)."""
+        return self.eval("post(%s)" % json.dumps(message))
+
+    def home_shown(self):
+        """Waits until the home page is shown in state menu (after the splash or a way home)."""
+        self.poll(lambda: (lambda s: s["state"] == 2 and s["webview"]["visible"])(self.state()),
+                  "the home page shown", ms=20000, step_ms=100)
+
+    def open_game(self, key):
+        """Picks a game of the bundled home page as the player does; returns once
+        it is ready. Log lines and page calls start from empty."""
+        self.lines()
+        self.calls()
+        self.eval("document.querySelector('[data-row=catalogue] [data-game=\"%s\"]').click(); true" % key)
+        self.until('CallFromJS[{"action":"game_ready"}]', 30000)
+
+    def go_home(self):
+        """The home button, the question confirmed, until the home page is shown
+        again. Log lines and page calls start from empty."""
+        self.lines()
+        self.calls()
+        self.tap("Home")
+        self.tap("ConfirmPanel/general_panel/but_confirm")
+        self.until('CallFromJS[{"action":"init_homepage"}]', 30000)
+        self.home_shown()
 
     def screenshot(self):
         """A Screenshot of the device screen now."""
