@@ -243,6 +243,20 @@ class Simulator:
     def tap(self, name):
         return self.ok("tap", name=name)
 
+    def settled(self, name, ms=3000):
+        """Waits until the object at name is on the screen and has stopped moving
+        (its slides take 0.65 s, and every layout pass in a game drops the home
+        and options buttons in again); returns its rectangle."""
+        last = [None]
+
+        def still():
+            reply = self.find(name)
+            rect = reply["rect"] if reply["found"] else None
+            steady = rect is not None and rect == last[0] and rect[0] >= 0 and rect[1] >= 0
+            last[0] = rect
+            return steady and rect
+        return self.poll(still, f"{name} settled", ms=ms)
+
     def post(self, message):
         """Posts a page message from the loaded page (a page of tests/e2e/site/probe_game.html)."""
         return self.eval("post(%s)" % json.dumps(message))
@@ -265,10 +279,18 @@ class Simulator:
         again. Log lines and page calls start from empty."""
         self.lines()
         self.calls()
+        self.settled("Home")
         self.tap("Home")
         self.tap("ConfirmPanel/general_panel/but_confirm")
         self.until('CallFromJS[{"action":"init_homepage"}]', 30000)
         self.home_shown()
+        # The way home offers an interstitial; the player closes it.
+        if self.state()["ads"]["interstitial"]:
+            self.ok("ad", do="close")
+
+    def log_count(self, text):
+        """How many lines of the whole debug log so far contain text."""
+        return sum(text in line for line in self.log_text().splitlines())
 
     def screenshot(self):
         """A Screenshot of the device screen now."""

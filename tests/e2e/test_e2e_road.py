@@ -155,6 +155,7 @@ class Road(unittest.TestCase):
 
     def test_05_the_home_button_asks_first(self):
         sim = self.sim
+        sim.settled("Home")
         sim.tap("Home")
         self.assertIn("ConfirmPanel", sim.state()["objects"])
         self.assertEqual(sim.text("ConfirmPanel/general_panel/text_expl/Text"), "BACK TO THE HOME PAGE?")
@@ -171,6 +172,8 @@ class Road(unittest.TestCase):
         sim = self.sim
         sim.calls()
         sim.lines()
+        sim.poll(lambda: sim.log_count("simulator: test interstitial loaded"), "an interstitial loaded")
+        sim.settled("Home")
         sim.tap("Home")
         sim.tap("ConfirmPanel/general_panel/but_confirm")
         state = sim.state()
@@ -180,8 +183,12 @@ class Road(unittest.TestCase):
         # Every game button goes back to its parking spot at once.
         for _, name, _ in BUTTONS:
             sim.poll(lambda: sim.find(name)["rect"][0] >= WIDTH, f"{name} parked", ms=3000)
+        # An interstitial on the way, over everything until the player closes it.
+        sim.poll(lambda: sim.state()["ads"]["interstitial"], "the interstitial shown", ms=3000)
         sim.until('CallFromJS[{"action":"init_homepage"}]')
         sim.home_shown()
+        sim.ok("ad", do="close")
+        self.assertFalse(sim.state()["ads"]["interstitial"])
         self.assertEqual(sim.state()["webview"]["url"], HOME_PAGE)
         self.assertEqual(sim.calls(), home_calls(None, [PROBE], self.version))
         self.assertIn("CMain.s_oMain.getState():0", sim.lines())
@@ -194,7 +201,7 @@ class Road(unittest.TestCase):
 
     def test_07_portrait_game_of_the_bundled_site(self):
         sim = self.sim
-        sim.calls()
+        restarts = sim.log_count('CallFromJS[{"action":"show_restart_but"}]')
         sim.open_game("star-catcher")
         log = sim.lines()
         for line in ['CallFromJS[{"action":"game_selected","game":"star-catcher"}]', "game_init",
@@ -209,7 +216,7 @@ class Road(unittest.TestCase):
                                      "unityToGameUnmute()"])
         self.assertEqual(sim.state()["orientation"], "portrait")
         # The kit shows help and restart at the start; their taps reach the game.
-        sim.until('CallFromJS[{"action":"show_restart_but"}]')
+        sim.poll(lambda: sim.log_count('CallFromJS[{"action":"show_restart_but"}]') > restarts, "restart shown")
         sim.poll(lambda: in_bar(sim.find("but_help_icon")["rect"]), "help shown", ms=3000)
         sim.tap("but_help_icon")
         sim.poll(lambda: sim.eval("sampleGame.state") == "help", "the help opened by the button", ms=3000)
@@ -228,15 +235,56 @@ class Road(unittest.TestCase):
         log = sim.lines()
         self.assertEqual(log[log.index("SAVEDATA") + 1], '{"best":24}')
         sim.poll(lambda: sim.find("but_pause")["rect"][0] >= WIDTH, "pause parked", ms=3000)
-        # The second round asks for an interstitial between the two.
+
+    def watch_video(self, run_out):
+        """The game's rewarded continue: the video plays with the shell paused;
+        run_out lets its countdown end (reward earned) before the player closes it.
+        Returns the page calls made."""
+        sim = self.sim
+        sim.poll(lambda: sim.log_count("simulator: test rewarded video loaded") > self.videos, "a video loaded")
+        type(self).videos += 1
+        sim.lines()
+        sim.calls()
+        sim.eval("document.querySelector('[data-kit=continue]').click(); true")
+        sim.until("PLAY VIDEO")
+        state = sim.poll(lambda: (lambda s: s["ads"]["rewarded"] and s)(sim.state()), "the video shown", ms=3000)
+        self.assertEqual((state["timescale"], state["volume"]), (0.0, 0.0))
+        if run_out:
+            sim.until("_onRewardEarned", 10000)  # its 5 s countdown, in real time
+        sim.ok("ad", do="close")
+        result = "True" if run_out else "False"
+        sim.until(f"CALLBACK OF THE END OF THE GAME WITH RESULT:{result} AND CALLBACK:")
+        state = sim.state()
+        self.assertEqual((state["timescale"], state["volume"]), (1.0, 1.0))
+        return sim.calls()
+
+    def test_08_adverts_in_the_portrait_game(self):
+        sim = self.sim
+        type(self).videos = 0
+        # The reward earned: the round goes on.
+        calls = self.watch_video(run_out=True)
+        self.assertEqual(len(calls), 1)
+        self.assertRegex(calls[0], r"^unityToGameRewardedEnded\(true,\d+\)$")
+        sim.poll(lambda: sim.eval("sampleGame.state") == "playing", "the round continued", ms=3000)
+        sim.eval("sampleGame.gameOver(31); true")
+        sim.until('{"best":31}')
+        # The next round asks for an interstitial first.
+        sim.poll(lambda: sim.log_count("simulator: test interstitial loaded") >= 2, "the next interstitial")
         sim.eval("document.querySelector('[data-kit=play]').click(); true")
         sim.until('CallFromJS[{"action":"show_interlevel_ad"}]')
+        sim.poll(lambda: sim.state()["ads"]["interstitial"], "the interstitial shown", ms=3000)
+        sim.ok("ad", do="close")
+        # The video closed early: no reward, the round stays over.
+        sim.eval("sampleGame.gameOver(5); true")
+        calls = self.watch_video(run_out=False)
+        self.assertRegex(calls[0], r"^unityToGameRewardedEnded\(false,\d+\)$")
+        sim.poll(lambda: sim.eval("sampleGame.state") == "over", "no reward", ms=3000)
         sim.go_home()
         self.assertEqual(sim.calls(), home_calls(None, ["star-catcher", PROBE], self.version))
         self.assertEqual(sim.eval("[...document.querySelectorAll('[data-row=recentlyplayed] [data-game]')]"
                                   ".map(b => b.dataset.game)"), ["star-catcher"])  # the probe is not in the catalogue
 
-    def test_08_landscape_game_of_the_bundled_site(self):
+    def test_09_landscape_game_of_the_bundled_site(self):
         sim = self.sim
         sim.open_game("comet-run")
         sim.until("ORIENTATION CHANGED")
@@ -258,6 +306,7 @@ class Road(unittest.TestCase):
         sim.tap("but_help_icon")
         sim.poll(lambda: sim.eval("sampleGame.state") == "help", "the help opened by the button", ms=3000)
         # The question on the way home is the landscape panel.
+        sim.settled("Home")
         sim.tap("Home")
         self.assertEqual(sim.text("ConfirmPanel/general_panel/text_expl/Text"), "BACK TO THE HOME PAGE?")
         sim.calls()
@@ -266,15 +315,18 @@ class Road(unittest.TestCase):
         self.assertEqual(sim.state()["orientation"], "portrait")
         sim.until('CallFromJS[{"action":"init_homepage"}]')
         sim.home_shown()
+        if sim.state()["ads"]["interstitial"]:
+            sim.ok("ad", do="close")
         self.assertEqual(sim.state()["webview"]["margins"], [0, BAR, 0, 150])
         self.assertEqual(sim.calls(), home_calls(None, ["comet-run", "star-catcher", PROBE], self.version))
 
     # ------------------------------------------------------------ a returning player
 
-    def test_09_a_restart_on_the_same_data_keeps_favourites_recent_games_and_saves(self):
+    def test_10_a_restart_on_the_same_data_keeps_favourites_recent_games_and_saves(self):
         sim = self.sim
         # A favourite, marked in the game's options.
         sim.open_game("star-catcher")
+        sim.settled("Menu")
         sim.tap("Menu")
         sim.tap("GameConfigPanel/general_panel/Content/Favourite/but")
         self.assertIn("setpref:star-catcher", sim.lines())
@@ -289,8 +341,8 @@ class Road(unittest.TestCase):
         self.assertEqual(sim.calls(), home_calls(["star-catcher"], recent, self.version))
         sim.home_shown()
         sim.open_game("star-catcher")
-        self.assertTrue(any(c.startswith('unityToGameReceiveSaveData({"best":24},') for c in sim.calls()))
-        sim.poll(lambda: sim.eval("sampleGame.best") == 24, "the best score loaded", ms=5000)
+        self.assertTrue(any(c.startswith('unityToGameReceiveSaveData({"best":31},') for c in sim.calls()))
+        sim.poll(lambda: sim.eval("sampleGame.best") == 31, "the best score loaded", ms=5000)
 
 
 if __name__ == "__main__":
