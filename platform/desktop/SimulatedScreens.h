@@ -53,6 +53,8 @@ public:
 
     // A line of text near the top for iMs real milliseconds.
     void showNotice(const std::string& szText, int iMs = 3000);
+    // The notice on screen now ("" when none).
+    const std::string& notice() const { return _szNotice; }
 
     // --- Window side ---------------------------------------------------------------
     // Draws what is shown into cr, user space device pixels of iWidth x iHeight.

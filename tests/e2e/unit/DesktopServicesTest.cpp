@@ -1,10 +1,15 @@
 #include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopAndroidRuntime.h"
 #include "platform/desktop/DesktopDevice.h"
+#include "platform/desktop/DesktopLog.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/SimulatedScreens.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 TEST(CurlHttpClient, EncodesFieldsInOrder) {
     EXPECT_EQ(CCurlHttpClient::encodeForm({}), "");
@@ -75,7 +80,9 @@ TEST(DesktopAndroidRuntime, OnlyListedPackagesHaveALaunchIntent) {
     CJavaObject oIntent = oRuntime.launchIntentForPackage(oManager, "com.zuna.miner");
     ASSERT_TRUE(oIntent);
     EXPECT_FALSE(oRuntime.startActivity(oIntent, oActivity));  // arguments swapped
+    EXPECT_EQ(oScreens.notice(), "");
     EXPECT_TRUE(oRuntime.startActivity(oActivity, oIntent));
+    EXPECT_NE(oScreens.notice().find("com.zuna.miner"), std::string::npos) << oScreens.notice();
     for (const auto& o : {oActivity, oManager, oIntent}) oRuntime.release(o);
     EXPECT_EQ(oRuntime.liveObjects(), 0);
     EXPECT_FALSE(oRuntime.startActivity(oActivity, oIntent));  // released handles are dead
@@ -154,4 +161,29 @@ TEST(SimulatedScreens, BannerAndNotice) {
     oScreens.hideBanner();
     EXPECT_FALSE(oScreens.bannerShown());
     EXPECT_EQ(iChanges, 2);
+}
+
+TEST(DesktopLog, KeepsLinesUntilTakenAndCopiesThemToTheFile) {
+    char aTemplate[] = "/tmp/zuna-log-XXXXXX";
+    ASSERT_NE(::mkdtemp(aTemplate), nullptr);
+    std::string szFile = std::string(aTemplate) + "/debug.log";
+    {
+        std::ofstream(szFile) << "from an earlier run\n";
+        CDesktopLog oLog;
+        std::vector<std::string> aHeard;
+        oLog.setListener([&](const std::string& sz) { aHeard.push_back(sz); });
+        ASSERT_TRUE(oLog.openFile(szFile));
+        oLog.log("CallFromJS[{\"action\":\"init_homepage\"}]");
+        oLog.log("ENDSPLASHSCREEN");
+        EXPECT_EQ(oLog.pendingLines().size(), 2u);
+        EXPECT_EQ(oLog.takeLines(), (std::vector<std::string>{"CallFromJS[{\"action\":\"init_homepage\"}]", "ENDSPLASHSCREEN"}));
+        EXPECT_TRUE(oLog.takeLines().empty());
+        oLog.log("after");
+        EXPECT_EQ(aHeard.size(), 3u);
+        EXPECT_FALSE(oLog.openFile(std::string(aTemplate) + "/missing/debug.log"));
+    }
+    std::ifstream in(szFile);
+    std::string szAll((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(szAll, "from an earlier run\nCallFromJS[{\"action\":\"init_homepage\"}]\nENDSPLASHSCREEN\nafter\n");
+    std::filesystem::remove_all(aTemplate);
 }
