@@ -11,6 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef ZUNA_TEST_TLS
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#endif
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -33,9 +41,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+#ifndef ZUNA_TEST_TLS
+typedef struct ssl_ctx_st SSL_CTX;
+#endif
+
 // A one-thread HTTP/1.1 server on 127.0.0.1 at a free port. Answering: every
 // request gets "200 OK". Silent: requests are read and never answered; the
-// connection stays open until the server stops.
+// connection stays open until the server stops. With a TLS context it speaks
+// https, and counts the handshakes that failed.
 class CLoopbackServer {
 public:
     enum class EMode { Answering, Silent };
@@ -54,7 +67,7 @@ public:
         }
     };
 
-    explicit CLoopbackServer(EMode eMode) : _eMode(eMode) {
+    explicit CLoopbackServer(EMode eMode, SSL_CTX* pTls = nullptr) : _eMode(eMode), _pTls(pTls) {
         _iListen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in oAddr{};
         oAddr.sin_family = AF_INET;
@@ -75,7 +88,10 @@ public:
         if (_iListen >= 0) ::close(_iListen);
     }
 
-    std::string origin() const { return "http://127.0.0.1:" + std::to_string(_iPort); }
+    std::string origin() const {
+        return (_pTls ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(_iPort);
+    }
+    int failedHandshakes() const { return _iFailedHandshakes; }
     std::vector<Request> requests() {
         std::lock_guard<std::mutex> oLock(_oMutex);
         return _aRequests;
@@ -106,19 +122,57 @@ private:
             const int iFd = ::accept(_iListen, nullptr, nullptr);
             if (iFd < 0) continue;
             _aOpen.push_back(iFd);
+            if (!_startTls(iFd)) continue;
             Request oRequest;
-            if (!_read(iFd, oRequest)) continue;
-            {
+            const bool bRead = _read(iFd, oRequest);
+            if (bRead) {
                 std::lock_guard<std::mutex> oLock(_oMutex);
                 _aRequests.push_back(oRequest);
             }
-            if (_eMode == EMode::Answering) {
+            if (bRead && _eMode == EMode::Answering) {
                 static const std::string s_szAnswer =
                     "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-                (void)!::write(iFd, s_szAnswer.data(), s_szAnswer.size());
+                _send(iFd, s_szAnswer);
             }
+            _endTls();
         }
     }
+
+#ifdef ZUNA_TEST_TLS
+    bool _startTls(int iFd) {
+        if (!_pTls) return true;
+        timeval oTimeout{3, 0};  // a client that stops mid-handshake cannot hold the thread
+        ::setsockopt(iFd, SOL_SOCKET, SO_RCVTIMEO, &oTimeout, sizeof(oTimeout));
+        _pSsl = SSL_new(_pTls);
+        SSL_set_fd(_pSsl, iFd);
+        if (SSL_accept(_pSsl) == 1) return true;
+        ++_iFailedHandshakes;
+        _endTls();
+        return false;
+    }
+    void _endTls() {
+        if (_pSsl) SSL_free(_pSsl);
+        _pSsl = nullptr;
+    }
+    ssize_t _receive(int iFd, char* pBuffer, std::size_t iSize) {
+        if (_pSsl) return SSL_read(_pSsl, pBuffer, static_cast<int>(iSize));
+        return _readable(iFd) ? ::read(iFd, pBuffer, iSize) : -1;
+    }
+    void _send(int iFd, const std::string& sz) {
+        if (_pSsl)
+            SSL_write(_pSsl, sz.data(), static_cast<int>(sz.size()));
+        else
+            (void)!::write(iFd, sz.data(), sz.size());
+    }
+    SSL* _pSsl = nullptr;
+#else
+    bool _startTls(int) { return true; }
+    void _endTls() {}
+    ssize_t _receive(int iFd, char* pBuffer, std::size_t iSize) {
+        return _readable(iFd) ? ::read(iFd, pBuffer, iSize) : -1;
+    }
+    void _send(int iFd, const std::string& sz) { (void)!::write(iFd, sz.data(), sz.size()); }
+#endif
 
     bool _read(int iFd, Request& oRequest) {
         std::string szData;
@@ -126,8 +180,7 @@ private:
         std::size_t iLength = 0;
         char aBuffer[4096];
         while (iHeaderEnd == std::string::npos || szData.size() < iHeaderEnd + 4 + iLength) {
-            if (!_readable(iFd)) return false;
-            const ssize_t iRead = ::read(iFd, aBuffer, sizeof(aBuffer));
+            const ssize_t iRead = _receive(iFd, aBuffer, sizeof(aBuffer));
             if (iRead <= 0) return false;
             szData.append(aBuffer, static_cast<std::size_t>(iRead));
             if (iHeaderEnd == std::string::npos && (iHeaderEnd = szData.find("\r\n\r\n")) != std::string::npos) {
@@ -152,6 +205,8 @@ private:
     }
 
     EMode _eMode;
+    SSL_CTX* _pTls = nullptr;
+    std::atomic<int> _iFailedHandshakes{0};
     int _iListen = -1;
     int _iPort = 0;
     std::atomic<bool> _bStop{false};
@@ -327,5 +382,59 @@ TEST_F(HttpReportTest, AClientDestroyedMidTransferDropsTheAnswer) {
     advanceFrames(2);
     EXPECT_FALSE(bAnswered);
 }
+
+#ifdef ZUNA_TEST_TLS
+// A TLS context with a fresh self-signed certificate for 127.0.0.1: trusted by
+// nobody, so a client that verifies its peer must refuse it.
+class CSelfSignedTls {
+public:
+    CSelfSignedTls() {
+        EVP_PKEY* pKey = EVP_EC_gen("P-256");
+        X509* pCert = X509_new();
+        ASN1_INTEGER_set(X509_get_serialNumber(pCert), 1);
+        X509_gmtime_adj(X509_getm_notBefore(pCert), 0);
+        X509_gmtime_adj(X509_getm_notAfter(pCert), 3600);
+        X509_set_pubkey(pCert, pKey);
+        X509_NAME* pName = X509_get_subject_name(pCert);
+        X509_NAME_add_entry_by_txt(pName, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(pCert, pName);
+        X509_sign(pCert, pKey, EVP_sha256());
+        pContext = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate(pContext, pCert);
+        SSL_CTX_use_PrivateKey(pContext, pKey);
+        X509_free(pCert);
+        EVP_PKEY_free(pKey);
+    }
+    ~CSelfSignedTls() { SSL_CTX_free(pContext); }
+    SSL_CTX* pContext = nullptr;
+};
+
+// The same server answers a client that skips verification, so the refusal
+// below is the client's check, not a broken server.
+TEST_F(HttpReportTest, AnHttpsEndpointWithAnUntrustedCertificateIsRefused) {
+    CSelfSignedTls oTls;
+    ASSERT_NE(oTls.pContext, nullptr);
+    CLoopbackServer oServer(CLoopbackServer::EMode::Answering, oTls.pContext);
+
+    CURL* pCurl = curl_easy_init();
+    const std::string szURL = oServer.origin() + "/api/mobileusers/";
+    curl_easy_setopt(pCurl, CURLOPT_URL, szURL.c_str());
+    curl_easy_setopt(pCurl, CURLOPT_POSTFIELDS, "a=login");
+    curl_easy_setopt(pCurl, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(pCurl, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(pCurl, CURLOPT_TIMEOUT_MS, 5000L);
+    curl_easy_setopt(
+        pCurl, CURLOPT_WRITEFUNCTION, +[](char*, size_t n, size_t m, void*) { return n * m; });
+    ASSERT_EQ(curl_easy_perform(pCurl), CURLE_OK) << "the test's own https server does not work";
+    curl_easy_cleanup(pCurl);
+    ASSERT_EQ(oServer.requests().size(), 1u);
+
+    CCurlHttpClient oClient;
+    EXPECT_EQ(postAndWait(oClient, szURL, 5000), 0);
+    EXPECT_EQ(oServer.requests().size(), 1u) << "the form went to an unverified peer";
+    EXPECT_TRUE(runUntil([&] { return oServer.failedHandshakes() == 1; }));
+}
+#endif
 
 }  // namespace
