@@ -52,12 +52,10 @@ sanitize: deps
 	cmake --build build-asan -j$(JOBS)
 	ctest --preset sanitize
 
+# Figures against floors measured in the same run (scripts/run-bench.sh); the
+# web view figures open windows, so without a display they run under Xvfb.
 bench: build
-	@shopt -s nullglob; aBench=(build/bench/bench_*); \
-	if (( $${#aBench[@]} == 0 )); then \
-	    echo "make bench: there are no benchmarks yet (bench/ builds none)."; exit 1; \
-	fi; \
-	for szBench in "$${aBench[@]}"; do [[ -x $$szBench ]] && $$szBench; done
+	$(WITH_DISPLAY) ./scripts/run-bench.sh
 
 # libFuzzer targets (clang, build-fuzz/), FUZZ_SECONDS each (default 600).
 FUZZ_SECONDS ?= 600

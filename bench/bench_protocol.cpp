@@ -34,6 +34,10 @@ struct CMessageCase {
     std::string szAction;
     std::string szMessage;
     bool bStore;  // the action reads or writes the player's data
+    // Fewer, smaller batches: the store actions wait for the disk, and each
+    // rewarded video adds one more earned-reward handler (kept by design), so
+    // a long run would time a list that no session reaches.
+    bool bFew = false;
 };
 
 const std::vector<CMessageCase>& messageCases() {
@@ -46,7 +50,7 @@ const std::vector<CMessageCase>& messageCases() {
         {"hide_exit_but", R"({"action":"hide_exit_but"})", false},
         {"show_pause_but", R"({"action":"show_pause_but"})", false},
         {"show_interlevel_ad", R"({"action":"show_interlevel_ad"})", false},
-        {"show_rewarded_ad", R"({"action":"show_rewarded_ad","callback":"12"})", false},
+        {"show_rewarded_ad", R"({"action":"show_rewarded_ad","callback":"12"})", false, true},
         {"openlink", R"({"action":"openlink","link":"https://www.example.com/games/tower-stack"})", false},
         {"mellowforgelink", R"({"action":"mellowforgelink"})", false},
         {"start_match", R"({"action":"start_match","level":"3"})", false},
@@ -119,8 +123,7 @@ double median(std::vector<double> a) {
 void messageCase(benchmark::State& oState, const CMessageCase* pCase) {
     CProtocolFixture& oFixture = fixture();
     const std::string& szMessage = pCase->szMessage;
-    // Store actions wait for the disk: small batches are timed well enough.
-    const int iBatch = pCase->bStore ? 4 : BATCH;
+    const int iBatch = pCase->bStore || pCase->bFew ? 4 : BATCH;
     simdjson::dom::parser oParser;
     std::vector<double> aShell, aFloor;
     int iBatches = 0;
@@ -222,7 +225,7 @@ void registerCases() {
     for (const CMessageCase& oCase : messageCases())
         benchmark::RegisterBenchmark(("message/" + oCase.szAction).c_str(), messageCase, &oCase)
             ->UseManualTime()
-            ->Iterations(oCase.bStore ? 100 : 4000);
+            ->Iterations(oCase.bStore || oCase.bFew ? 100 : 4000);
     for (const CListOp& oOp : listOps())
         for (int iCount : LIST_SIZES)
             benchmark::RegisterBenchmark(listCaseName(oOp, iCount).c_str(), listOperation, &oOp, iCount)

@@ -15,6 +15,43 @@
 
 namespace {
 
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// True when the two draw lists put the same pixels on the screen.
+bool sameDrawing(const CDrawList& a, const CDrawList& b) {
+    if (a.aItems.size() != b.aItems.size() || a.aLabels.size() != b.aLabels.size()) return false;
+    for (std::size_t i = 0; i < a.aItems.size(); ++i) {
+        const CDrawItem& p = a.aItems[i];
+        const CDrawItem& q = b.aItems[i];
+        if (p.eKind != q.eKind) return false;
+        if (p.eKind == CDrawItem::EKind::Sprite) {
+            const CDrawSprite& s = p.oSprite;
+            const CDrawSprite& t = q.oSprite;
+            if (s.pSprite != t.pSprite || !sameRect(s.rWorld, t.rWorld) || !(s.cTint == t.cTint) ||
+                s.bDesaturated != t.bDesaturated)
+                return false;
+        } else {
+            const CDrawText& s = p.oText;
+            const CDrawText& t = q.oText;
+            if (s.szText != t.szText || s.szFont != t.szFont || s.fFontSize != t.fFontSize ||
+                !(s.cColor == t.cColor) || s.eAlign != t.eAlign || !sameRect(s.rWorld, t.rWorld) ||
+                s.eEffect != t.eEffect || !(s.cEffectColor == t.cEffectColor))
+                return false;
+        }
+    }
+    for (std::size_t i = 0; i < a.aLabels.size(); ++i) {
+        const CDrawLabel& p = a.aLabels[i];
+        const CDrawLabel& q = b.aLabels[i];
+        if (p.szText != q.szText || !sameRect(p.rPixels, q.rPixels) || p.iFontSize != q.iFontSize ||
+            !(p.cColor == q.cColor))
+            return false;
+    }
+    return true;
+}
+
+
 constexpr const char* WINDOW_CSS =
     ".zuna-phone { background: #1d1d22; border-radius: 34px; padding: 30px 12px 38px 12px; }"
     ".zuna-screen { background: black; }"
@@ -254,8 +291,15 @@ int CDeviceWindow::_onTick(GtkWidget*, GdkFrameClock* pClock, void* pSelf) {
 
 void CDeviceWindow::_tick(float fDelta) {
     CScene::tick(fDelta);
-    ++_iTicks;
-    gtk_widget_queue_draw(_pSceneArea);
+    // Start-up is measured to this line (bench/bench_webview.cpp).
+    if (++_iTicks == 1) CDebug::log("simulator: first frame");
+    // Rasterising the scene takes most of a frame at phone resolutions: only
+    // a frame that draws something else is drawn again.
+    const CDrawList& oFrame = CRenderer::lastFrame();
+    if (!sameDrawing(oFrame, _oDrawn)) {
+        _oDrawn = oFrame;
+        gtk_widget_queue_draw(_pSceneArea);
+    }
     _updateStatus();
     // Hooks may add hooks: run the due ones from a copy.
     std::vector<std::function<void()>> aDue;

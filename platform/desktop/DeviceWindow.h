@@ -89,6 +89,7 @@ private:
     GtkWidget* _pStatus = nullptr;
     CWebKitView* _pWebView = nullptr;
     CSceneCanvas _oCanvas;
+    CDrawList _oDrawn;  // what the scene area shows (the last frame that changed it)
     float _fScale = 0.4f;
     int _iTargetFps = 60;
     std::int64_t _iLastTickUs = 0;

@@ -52,6 +52,7 @@ CWebKitView::CWebKitView(CDeviceWindow& oWindow, const std::string& szHomePage, 
 
 CWebKitView::~CWebKitView() {
     *_pAlive = false;
+    if (_iPump) g_source_remove(_iPump);
     if (_pCancel) {
         g_cancellable_cancel(_pCancel);
         g_object_unref(_pCancel);
@@ -180,6 +181,18 @@ void CWebKitView::_deliver(std::function<void()> fn) {
         auto p = pAlive.lock();
         if (p && *p) fn();
     });
+    // The queue runs on an idle source too, below the frame clock's priority:
+    // a flood of posts still leaves every frame its turn, at most
+    // CMainThread::MAX_CALLS_PER_TICK calls at a time.
+    if (!_iPump) _iPump = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &CWebKitView::_onPump, this, nullptr);
+}
+
+int CWebKitView::_onPump(void* pSelf) {
+    auto* p = static_cast<CWebKitView*>(pSelf);
+    CMainThread::runPending();
+    if (CMainThread::pendingCount() > 0) return G_SOURCE_CONTINUE;
+    p->_iPump = 0;
+    return G_SOURCE_REMOVE;
 }
 
 void CWebKitView::evaluateJS(const std::string& szScript) {

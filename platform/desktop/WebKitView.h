@@ -76,8 +76,11 @@ private:
     static void _onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf);
     static int _onLoadFailed(WebKitWebView* pView, int iEvent, const char* szURI, void* pError, void* pSelf);
     bool _committedIsHome() const;
-    // Runs fn at the next frame tick, unless this view is gone by then.
+    // Runs fn on the main loop as soon as it is free (not at the next frame
+    // tick: a page waiting on an answer would lose a frame per message),
+    // unless this view is gone by then.
     void _deliver(std::function<void()> fn);
+    static int _onPump(void* pSelf);
     void _applyNetwork();
 
     CDeviceWindow& _oWindow;
@@ -97,4 +100,5 @@ private:
     std::optional<CUrlOrigin> _oCommitted;  // origin of the document on screen
     std::vector<std::string> _aCalls;
     std::shared_ptr<bool> _pAlive = std::make_shared<bool>(true);
+    unsigned _iPump = 0;  // idle source running the main-thread queue, while one is due
 };

@@ -80,18 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     if (!oMessage) return 0;
 
     const CMembers aMembers = *referenceMembers(szText);
-    for (const auto& [szName, szValue] : aMembers) {
+    for (const auto& oMember : aMembers) {
+        // A repeated name reads as its first occurrence.
+        const std::string& szName = oMember.first;
+        const std::string& szValue = *firstValue(aMembers, szName);
         const std::optional<std::string> szRaw = oMessage->rawField(szName);
-        check(szRaw && *szRaw == *firstValue(aMembers, szName));
+        check(szRaw && *szRaw == szValue);
         if (szValue.empty() || szValue.front() != '{') {
             check(!oMessage->rawField(szName, "a"));
             continue;
         }
-        const std::optional<CMembers> aInner = referenceMembers(*firstValue(aMembers, szName));
+        const std::optional<CMembers> aInner = referenceMembers(szValue);
         check(aInner.has_value());
-        for (const auto& [szInnerName, szInnerValue] : *aInner) {
-            const std::optional<std::string> szInnerRaw = oMessage->rawField(szName, szInnerName);
-            check(szInnerRaw && *szInnerRaw == *firstValue(*aInner, szInnerName));
+        for (const auto& oInner : *aInner) {
+            const std::optional<std::string> szInnerRaw = oMessage->rawField(szName, oInner.first);
+            check(szInnerRaw && *szInnerRaw == *firstValue(*aInner, oInner.first));
         }
         if (!firstValue(*aInner, ABSENT)) check(!oMessage->rawField(szName, ABSENT));
     }

@@ -1,0 +1,396 @@
+// The web view figures, in the real engine: the simulator against a bare
+// WebKitGTK program of our own (bare-webview, beside this one), the same page
+// served the same way, on the same machine, in the same run.
+//
+//   round trip   get_save_data answered by unityToGameReceiveSaveData, timed
+//                in the page over 1000 round trips (site/roundtrip.html)
+//   start-up     process start to the first native frame and to the first
+//                page message of the home page (the bundled site)
+//   memory       peak resident memory of the process, and of its web engine
+//                processes listed separately, with the home page up
+//
+// Each program runs as a child process; its standard error lines are timed
+// as they arrive (the simulator's debug log goes there in automation mode,
+// the bare program writes its own lines there). Needs a display (make bench
+// runs under Xvfb without one). The programs run one at a time: both serve
+// the home page's port.
+#include "BenchReport.h"
+
+#include "zuna_build_settings.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int START_RUNS = 3;
+constexpr const char* ANSWER = R"(unityToGameReceiveSaveData({"level":3,"score":12500,"stars":[1,1,0]},7))";
+
+double msSince(Clock::time_point t0, Clock::time_point t1) {
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// One child process with its standard error read line by line.
+class CChild {
+public:
+    bool start(const std::vector<std::string>& aArgs, bool bStdinPipe) {
+        int aErr[2], aIn[2];
+        if (pipe(aErr) != 0 || (bStdinPipe && pipe(aIn) != 0)) return false;
+        posix_spawn_file_actions_t oActions;
+        posix_spawn_file_actions_init(&oActions);
+        posix_spawn_file_actions_adddup2(&oActions, aErr[1], STDERR_FILENO);
+        posix_spawn_file_actions_addopen(&oActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (bStdinPipe) posix_spawn_file_actions_adddup2(&oActions, aIn[0], STDIN_FILENO);
+        else posix_spawn_file_actions_addopen(&oActions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        std::vector<char*> aArgv;
+        for (const std::string& sz : aArgs) aArgv.push_back(const_cast<char*>(sz.c_str()));
+        aArgv.push_back(nullptr);
+        tStart = Clock::now();
+        const int iError = posix_spawn(&_iPid, aArgv[0], &oActions, nullptr, aArgv.data(), environ);
+        posix_spawn_file_actions_destroy(&oActions);
+        close(aErr[1]);
+        _iErr = aErr[0];
+        if (bStdinPipe) {
+            close(aIn[0]);
+            _iIn = aIn[1];
+        }
+        return iError == 0;
+    }
+
+    // Reads lines until fnLine returns true for one (true) or iTimeoutMs pass (false).
+    bool until(const std::function<bool(const std::string&, Clock::time_point)>& fnLine, int iTimeoutMs) {
+        const auto tEnd = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
+        while (true) {
+            for (std::size_t i; (i = _szPending.find('\n')) != std::string::npos;) {
+                const std::string szLine = _szPending.substr(0, i);
+                _szPending.erase(0, i + 1);
+                if (fnLine(szLine, _tPending)) return true;
+            }
+            const auto tNow = Clock::now();
+            if (tNow >= tEnd || _iErr < 0) return false;
+            pollfd oPoll{_iErr, POLLIN, 0};
+            const int iWait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tNow).count());
+            if (poll(&oPoll, 1, std::max(1, iWait)) <= 0) continue;
+            char a[65536];
+            const ssize_t n = read(_iErr, a, sizeof a);
+            if (n <= 0) {
+                close(_iErr);
+                _iErr = -1;
+                continue;
+            }
+            _tPending = Clock::now();
+            _szPending.append(a, static_cast<std::size_t>(n));
+        }
+    }
+
+    void send(const std::string& szLine) {
+        if (_iIn >= 0) (void)!write(_iIn, szLine.data(), szLine.size());
+    }
+
+    // Ends the child: a quit command (or SIGTERM), then SIGKILL after 5 s.
+    void stop(const std::string& szQuit) {
+        if (_iPid <= 0) return;
+        if (!szQuit.empty()) send(szQuit);
+        else kill(_iPid, SIGTERM);
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(_iPid, nullptr, WNOHANG) == _iPid) {
+                _iPid = -1;
+                break;
+            }
+            until([](const std::string&, Clock::time_point) { return false; }, 10);
+        }
+        if (_iPid > 0) {
+            kill(_iPid, SIGKILL);
+            waitpid(_iPid, nullptr, 0);
+            _iPid = -1;
+        }
+        if (_iIn >= 0) close(_iIn);
+        if (_iErr >= 0) close(_iErr);
+        _iIn = _iErr = -1;
+    }
+    ~CChild() { stop({}); }
+
+    pid_t pid() const { return _iPid; }
+    Clock::time_point tStart;
+
+private:
+    pid_t _iPid = -1;
+    int _iErr = -1, _iIn = -1;
+    std::string _szPending;
+    Clock::time_point _tPending;
+};
+
+// --- /proc ------------------------------------------------------------------------------
+
+std::string procField(pid_t iPid, const std::string& szField) {
+    std::ifstream oIn("/proc/" + std::to_string(iPid) + "/status");
+    std::string szLine;
+    while (std::getline(oIn, szLine))
+        if (szLine.rfind(szField + ":", 0) == 0) return szLine.substr(szField.size() + 1);
+    return {};
+}
+
+double peakMb(pid_t iPid) { return std::atof(procField(iPid, "VmHWM").c_str()) / 1024.0; }
+
+// Every process below iPid (the web engine's, through its sandbox if any).
+std::vector<pid_t> descendants(pid_t iPid) {
+    std::map<pid_t, pid_t> aParent;
+    if (DIR* pDir = opendir("/proc")) {
+        while (dirent* pEntry = readdir(pDir)) {
+            const pid_t iChild = std::atoi(pEntry->d_name);
+            if (iChild <= 0) continue;
+            const std::string szPpid = procField(iChild, "PPid");
+            if (!szPpid.empty()) aParent[iChild] = std::atoi(szPpid.c_str());
+        }
+        closedir(pDir);
+    }
+    std::vector<pid_t> aOut, aFrontier{iPid};
+    while (!aFrontier.empty()) {
+        const pid_t iNext = aFrontier.back();
+        aFrontier.pop_back();
+        for (const auto& [iChild, iParentPid] : aParent)
+            if (iParentPid == iNext) {
+                aOut.push_back(iChild);
+                aFrontier.push_back(iChild);
+            }
+    }
+    return aOut;
+}
+
+std::string trim(std::string sz) {
+    sz.erase(0, sz.find_first_not_of(" \t"));
+    return sz;
+}
+
+struct CMemory {
+    double fMainMb = 0.0;
+    std::vector<std::pair<std::string, double>> aWeb;  // engine processes: name, peak MB
+};
+
+CMemory memoryOf(pid_t iPid) {
+    CMemory o;
+    o.fMainMb = peakMb(iPid);
+    for (pid_t iChild : descendants(iPid)) {
+        const double f = peakMb(iChild);
+        if (f > 0.0) o.aWeb.emplace_back(trim(procField(iChild, "Name")), f);
+    }
+    return o;
+}
+
+std::string webList(const CMemory& o) {
+    std::string sz;
+    char a[96];
+    for (const auto& [szName, f] : o.aWeb) {
+        std::snprintf(a, sizeof a, "%s%s %.1f MB", sz.empty() ? "" : ", ", szName.c_str(), f);
+        sz += a;
+    }
+    return sz.empty() ? "none found" : sz;
+}
+
+// --- The two programs ----------------------------------------------------------------------
+
+struct CPaths {
+    std::string szSimulator = ZUNA_BENCH_SIMULATOR;
+    std::string szBare = ZUNA_BENCH_BARE;
+    std::string szSite = ZUNA_BENCH_SITE;
+    std::string szWork = ZUNA_BENCH_WORK;
+    std::string szHome = ZUNA_HOME_PAGE;
+};
+
+std::string freshFolder(const CPaths& oPaths, const std::string& szName) {
+    const std::filesystem::path o = std::filesystem::path(oPaths.szWork) / szName;
+    std::error_code ec;
+    std::filesystem::remove_all(o, ec);
+    std::filesystem::create_directories(o, ec);
+    return o.string();
+}
+
+// The folder whose home page path holds the round-trip page.
+std::string roundTripSite(const CPaths& oPaths) {
+    const std::string szRoot = freshFolder(oPaths, "roundtrip-site");
+    std::string szPath = oPaths.szHome;
+    const std::size_t iHost = szPath.find("://");
+    const std::size_t iPath = iHost == std::string::npos ? std::string::npos : szPath.find('/', iHost + 3);
+    szPath = iPath == std::string::npos ? "/" : szPath.substr(iPath);
+    const std::filesystem::path oDir = std::filesystem::path(szRoot) / szPath.substr(1);
+    std::error_code ec;
+    std::filesystem::create_directories(oDir, ec);
+    std::filesystem::copy_file(std::filesystem::path(ZUNA_BENCH_SOURCE) / "site/roundtrip.html", oDir / "index.html",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    return szRoot;
+}
+
+enum class EProgram { Shell, Bare };
+
+std::vector<std::string> commandOf(EProgram e, const CPaths& oPaths, const std::string& szSite,
+                                   const std::string& szRun) {
+    if (e == EProgram::Shell)
+        return {oPaths.szSimulator, "--control", "--site", szSite, "--data-dir", freshFolder(oPaths, szRun)};
+    return {oPaths.szBare, "--site", szSite, "--url", oPaths.szHome, "--answer", ANSWER};
+}
+
+bool isFirstFrame(EProgram e, const std::string& sz) {
+    return sz.find(e == EProgram::Shell ? "simulator: first frame" : "bare: first frame") != std::string::npos;
+}
+bool isPageMessage(EProgram e, const std::string& sz) {
+    return sz.find(e == EProgram::Shell ? "CallFromJS[" : "bare: message ") != std::string::npos;
+}
+std::string quitOf(EProgram e) { return e == EProgram::Shell ? "{\"cmd\":\"quit\"}\n" : ""; }
+
+struct CStart {
+    double fFrameMs = 0.0, fMessageMs = 0.0;
+    CMemory oMemory;
+    bool bOk = false;
+};
+
+// One start on the home page: times to the first frame and first message,
+// then the peak memory once the page has had 3 s to settle.
+CStart startOnce(EProgram e, const CPaths& oPaths, int iRun) {
+    CStart o;
+    CChild oChild;
+    if (!oChild.start(commandOf(e, oPaths, oPaths.szSite, "start-" + std::to_string(iRun)), e == EProgram::Shell))
+        return o;
+    bool bFrame = false, bMessage = false;
+    oChild.until(
+        [&](const std::string& sz, Clock::time_point t) {
+            if (!bFrame && isFirstFrame(e, sz)) {
+                bFrame = true;
+                o.fFrameMs = msSince(oChild.tStart, t);
+            }
+            if (!bMessage && isPageMessage(e, sz)) {
+                bMessage = true;
+                o.fMessageMs = msSince(oChild.tStart, t);
+            }
+            return bFrame && bMessage;
+        },
+        30000);
+    oChild.until([](const std::string&, Clock::time_point) { return false; }, 3000);
+    o.oMemory = memoryOf(oChild.pid());
+    o.bOk = bFrame && bMessage;
+    oChild.stop(quitOf(e));
+    return o;
+}
+
+struct CRoundTrip {
+    double fMeanMs = 0.0, fMedianMs = 0.0;
+    bool bOk = false;
+};
+
+CRoundTrip roundTrip(EProgram e, const CPaths& oPaths) {
+    CRoundTrip o;
+    CChild oChild;
+    if (!oChild.start(commandOf(e, oPaths, roundTripSite(oPaths), "roundtrip"), e == EProgram::Shell)) return o;
+    oChild.until(
+        [&](const std::string& sz, Clock::time_point) {
+            const std::size_t i = sz.find("zuna-bench roundtrip ");
+            if (i == std::string::npos) return false;
+            const std::size_t iMean = sz.find("mean_ms=", i), iMedian = sz.find("median_ms=", i);
+            if (iMean == std::string::npos || iMedian == std::string::npos) return false;
+            o.fMeanMs = std::atof(sz.c_str() + iMean + 8);
+            o.fMedianMs = std::atof(sz.c_str() + iMedian + 10);
+            o.bOk = o.fMeanMs > 0.0;
+            return true;
+        },
+        120000);
+    oChild.stop(quitOf(e));
+    return o;
+}
+
+double median(std::vector<double> a) {
+    if (a.empty()) return 0.0;
+    std::sort(a.begin(), a.end());
+    return a[a.size() / 2];
+}
+
+std::string ms(double f) {
+    char a[32];
+    std::snprintf(a, sizeof a, f < 10 ? "%.3f ms" : "%.1f ms", f);
+    return a;
+}
+std::string mb(double f) {
+    char a[32];
+    std::snprintf(a, sizeof a, "%.1f MB", f);
+    return a;
+}
+
+void ratioLine(const std::string& szFigure, const std::string& szItem, double fShell, double fFloor, double fTarget,
+               const std::function<std::string(double)>& fnFormat) {
+    const double fRatio = fFloor > 0.0 ? fShell / fFloor : 0.0;
+    char aTarget[32];
+    std::snprintf(aTarget, sizeof aTarget, "<= %.2fx", fTarget);
+    printFigure({szFigure, szItem, fnFormat(fShell), fnFormat(fFloor), formatRatio(fRatio), aTarget,
+                 fFloor > 0.0 && fRatio <= fTarget ? "meets" : "MISSES"});
+}
+
+}  // namespace
+
+int main() {
+    const CPaths oPaths;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::printf("bench_webview: no display; run it through make bench (Xvfb) for the web view figures\n");
+        return 0;
+    }
+
+    printFigureHeading("figure 1: page -> shell -> page round trip (get_save_data answered by "
+                       "unityToGameReceiveSaveData, 1000 in the page) vs the bare WebKitGTK program");
+    const CRoundTrip oBareTrip = roundTrip(EProgram::Bare, oPaths);
+    const CRoundTrip oShellTrip = roundTrip(EProgram::Shell, oPaths);
+    if (oBareTrip.bOk && oShellTrip.bOk) {
+        ratioLine("1", "round trip, mean of 1000", oShellTrip.fMeanMs, oBareTrip.fMeanMs, 1.10, ms);
+    } else {
+        std::printf("  round trip: did not complete (bare %s, shell %s)\n", oBareTrip.bOk ? "ok" : "failed",
+                    oShellTrip.bOk ? "ok" : "failed");
+    }
+
+    std::vector<CStart> aShell, aBare;
+    for (int i = 0; i < START_RUNS; ++i) {
+        aBare.push_back(startOnce(EProgram::Bare, oPaths, i));
+        aShell.push_back(startOnce(EProgram::Shell, oPaths, i));
+    }
+    auto medianOf = [](const std::vector<CStart>& a, double CStart::*pField) {
+        std::vector<double> aValues;
+        for (const CStart& o : a)
+            if (o.bOk) aValues.push_back(o.*pField);
+        return median(aValues);
+    };
+    printFigureHeading("figure 5: process start to first native frame and to the first page message of the home "
+                       "page (median of 3 starts) vs the bare WebKitGTK program");
+    ratioLine("5", "start to first native frame", medianOf(aShell, &CStart::fFrameMs),
+              medianOf(aBare, &CStart::fFrameMs), 1.2, ms);
+    ratioLine("5", "start to first page message", medianOf(aShell, &CStart::fMessageMs),
+              medianOf(aBare, &CStart::fMessageMs), 1.2, ms);
+
+    printFigureHeading("figure 6: peak resident memory with the home page up vs the bare WebKitGTK program "
+                       "(target: floor + 30 MB)");
+    const CMemory oShellMem = aShell.back().oMemory, oBareMem = aBare.back().oMemory;
+    const double fExtra = oShellMem.fMainMb - oBareMem.fMainMb;
+    char aExtra[32];
+    std::snprintf(aExtra, sizeof aExtra, "%+.1f MB", fExtra);
+    printFigure({"6", "peak resident memory, UI process", mb(oShellMem.fMainMb), mb(oBareMem.fMainMb), aExtra,
+                 "<= +30 MB", oBareMem.fMainMb > 0.0 && fExtra <= 30.0 ? "meets" : "MISSES"});
+    printFigure({"6w", "web engine processes (shell): " + webList(oShellMem), "-", "-", "-", "-", "-"});
+    printFigure({"6w", "web engine processes (bare): " + webList(oBareMem), "-", "-", "-", "-", "-"});
+    return 0;
+}
