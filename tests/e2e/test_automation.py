@@ -173,6 +173,8 @@ class DeviceSimulation(SimulatorTest):
         site = build_site({"{home}/index.html": "plain.html"})
         sim = self.start("--offline", site=site)
         sim.until("CallOnError[")
+        # The engine's error page then finishes under the address, as on Android.
+        sim.until(f"CallOnLoaded[{HOME_PAGE}]")
         errors = [l for l in sim.ok("log")["lines"] if l.startswith("CallOnError[")]
         self.assertEqual(errors, [f"CallOnError[no network connection ({HOME_PAGE})]"])
         self.assertIsNone(sim.eval("document.getElementById('hello')"))

@@ -38,14 +38,8 @@ class Device(unittest.TestCase):
         try:
             cls.sim.until("ENDSPLASHSCREEN", ms=30000)
             cls.sim.until("CallFromJS[{\"action\":\"init_homepage\"}]")
-            # The bar slides in after the splash: wait until the options button stands still.
-            last = None
-            for _ in range(50):
-                rect = cls.sim.ok("find", name="Interface/Menu")["rect"]
-                if rect == last and rect[1] >= 0:
-                    break
-                last = rect
-                cls.sim.ok("wait", ms=100)
+            # The bar slides in after the splash.
+            cls.sim.settled("Interface/Menu")
         except Exception:
             cls.sim.close()
             raise
@@ -69,7 +63,7 @@ class Device(unittest.TestCase):
         return x + w / 2, y + h / 2
 
     def post(self, **message):
-        self.sim.ok("eval", js=f"post({json.dumps(message)})")
+        self.sim.post(message)
 
     def test_1_options_reach_the_shell_and_the_store_is_in_the_users_data_folder(self):
         state = self.sim.ok("state")
