@@ -93,11 +93,11 @@ protected:
             o._bLoaded = bFill;
             CDebug::log(std::string("simulator: test ") + o._szKind + (bFill ? " loaded" : " not filled"));
             o._loadEnded();
-            o._deliver([bFill](const TEvents& o) {
+            o._deliver([bFill](const TEvents& oEvents) {
                 if (bFill)
-                    fire(o.fnLoaded);
+                    fire(oEvents.fnLoaded);
                 else
-                    fire(o.fnFailedToLoad, NO_FILL);
+                    fire(oEvents.fnFailedToLoad, NO_FILL);
             });
         });
     }
