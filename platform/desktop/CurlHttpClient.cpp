@@ -17,13 +17,13 @@ CCurlHttpClient::CCurlHttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 CCurlHttpClient::~CCurlHttpClient() {
     *_pAlive = false;
     _pAbort->store(true);
-    std::vector<std::thread> aThreads;
+    std::vector<Worker> aWorkers;
     {
         std::lock_guard<std::mutex> oLock(_oMutex);
-        aThreads.swap(_aThreads);
+        aWorkers.swap(_aWorkers);
     }
-    for (auto& t : aThreads)
-        if (t.joinable()) t.join();
+    for (Worker& o : aWorkers)
+        if (o.oThread.joinable()) o.oThread.join();
     curl_global_cleanup();
 }
 
@@ -56,14 +56,35 @@ void CCurlHttpClient::postForm(const std::string& szURL, const Fields& aFields, 
     std::string szBody = encodeForm(aFields);
     auto pAbort = _pAbort;
     std::weak_ptr<bool> pAlive = _pAlive;
+    auto pDone = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard<std::mutex> oLock(_oMutex);
-    _aThreads.emplace_back([szURL, szBody, iTimeoutMs, pAbort, pAlive, fnDone = std::move(fnDone)]() mutable {
+    _joinFinished();
+    std::thread oThread([szURL, szBody, iTimeoutMs, pAbort, pAlive, pDone, fnDone = std::move(fnDone)]() mutable {
         int iStatus = _post(szURL, szBody, iTimeoutMs, pAbort);
+        // Done before the hand-over: once the answer has run, the next post
+        // always finds this worker finished.
+        pDone->store(true);
         if (pAbort->load()) return;
         CMainThread::post([pAlive, iStatus, fnDone = std::move(fnDone)] {
             auto p = pAlive.lock();
             if (p && *p && fnDone) fnDone(iStatus);
         });
+    });
+    _aWorkers.push_back({std::move(oThread), pDone});
+}
+
+std::size_t CCurlHttpClient::workerCount() const {
+    std::lock_guard<std::mutex> oLock(_oMutex);
+    return _aWorkers.size();
+}
+
+// Caller holds _oMutex. A finished worker has at most its hand-over to the
+// main-thread queue left to run, so joining it does not wait on a transfer.
+void CCurlHttpClient::_joinFinished() {
+    std::erase_if(_aWorkers, [](Worker& o) {
+        if (!o.pDone->load()) return false;
+        o.oThread.join();
+        return true;
     });
 }
 

@@ -23,6 +23,10 @@ public:
     void postForm(const std::string& szURL, const Fields& aFields, int iTimeoutMs,
                   std::function<void(int)> fnDone) override;
 
+    // Worker threads not yet joined: the running ones, and finished ones
+    // until the next post joins them.
+    std::size_t workerCount() const;
+
     // "a=1&b=x%20y": the fields in order, each name and value percent-encoded.
     static std::string encodeForm(const Fields& aFields);
 
@@ -33,6 +37,14 @@ private:
 
     std::shared_ptr<std::atomic<bool>> _pAbort = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<bool> _pAlive = std::make_shared<bool>(true);
-    std::mutex _oMutex;
-    std::vector<std::thread> _aThreads;
+    // A worker and whether it has finished, so that finished ones are joined
+    // on the next post rather than piling up until destruction.
+    struct Worker {
+        std::thread oThread;
+        std::shared_ptr<std::atomic<bool>> pDone;
+    };
+    void _joinFinished();
+
+    mutable std::mutex _oMutex;
+    std::vector<Worker> _aWorkers;
 };

@@ -362,6 +362,13 @@ TEST_F(HttpReportTest, ARefusedConnectionFailsOnTheMainThread) {
     EXPECT_EQ(postAndWait(oCurl, refusingOrigin() + "/api/mobileusers/", 5000), 0);
 }
 
+TEST_F(HttpReportTest, FinishedTransfersDoNotPileUpThreads) {
+    CCurlHttpClient oCurl;
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(postAndWait(oCurl, refusingOrigin() + "/api/mobileusers/", 5000), 0);
+    // Each post joined the worker before it: only the last one is left.
+    EXPECT_EQ(oCurl.workerCount(), 1u);
+}
+
 TEST_F(HttpReportTest, AnEndpointThatNeverAnswersIsEndedByTheTimeout) {
     CLoopbackServer oServer(CLoopbackServer::EMode::Silent);
     CCurlHttpClient oCurl;
