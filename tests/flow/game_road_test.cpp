@@ -48,6 +48,9 @@ struct CRoadCase {
     int iRequested;  // orientation code asked of the platform on game_ready
 };
 
+// Test listings name the case (the default prints the struct's bytes).
+static void PrintTo(const CRoadCase& oCase, std::ostream* pOut) { *pOut << oCase.szName; }
+
 class CGameRoadOrientationTest : public CGameRoadTest, public ::testing::WithParamInterface<CRoadCase> {};
 
 TEST_P(CGameRoadOrientationTest, SelectInitProgressReady) {

@@ -19,6 +19,9 @@ struct CScreenCase {
     bool bPortrait;
 };
 
+// Test listings name the case (the default prints the struct's bytes).
+static void PrintTo(const CScreenCase& oCase, std::ostream* pOut) { *pOut << oCase.szName; }
+
 class CStartupScreenTest : public CShellHarness, public ::testing::WithParamInterface<CScreenCase> {};
 
 // The controller assumes portrait until its first tick: a landscape start is
@@ -88,6 +91,11 @@ struct CLanguageCase {
     const char* szDevice;
     const char* szLang;
 };
+
+// Test listings name the case (the default prints the struct's bytes).
+static void PrintTo(const CLanguageCase& oCase, std::ostream* pOut) {
+    *pOut << (*oCase.szDevice ? oCase.szDevice : "(empty)") << " -> " << oCase.szLang;
+}
 
 class CStartupLanguageTest : public CShellHarness, public ::testing::WithParamInterface<CLanguageCase> {};
 

@@ -196,6 +196,9 @@ struct CBadCase {
     int iErrorLines;  // 1, or 0 where the message is simply not for this shell
 };
 
+// Test listings name the case (the default prints the struct's bytes).
+static void PrintTo(const CBadCase& oCase, std::ostream* pOut) { *pOut << oCase.szName; }
+
 class CMalformedMessageTest : public CShellHarness, public ::testing::WithParamInterface<CBadCase> {};
 
 TEST_P(CMalformedMessageTest, IsIgnoredWithAtMostOneErrorLine) {

@@ -67,6 +67,9 @@ struct CNativeCase {
     bool bErrorLine;  // an error line was written
 };
 
+// Test listings name the case (the default prints the struct's bytes).
+static void PrintTo(const CNativeCase& oCase, std::ostream* pOut) { *pOut << oCase.szName; }
+
 class CNativeGameTest : public CShellHarness, public ::testing::WithParamInterface<CNativeCase> {};
 
 TEST_P(CNativeGameTest, LaunchesOrOpensTheStorePageAndReleasesEveryBridgeObject) {

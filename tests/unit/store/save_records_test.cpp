@@ -33,6 +33,9 @@ struct CDataCase {
     std::string szData;
 };
 
+// Test listings name the case (the default prints the struct's bytes).
+static void PrintTo(const CDataCase& oCase, std::ostream* pOut) { *pOut << oCase.szName; }
+
 class CSaveRoundTripTest : public ::testing::TestWithParam<CDataCase> {};
 
 // The data text comes back character for character, whatever it holds.
