@@ -316,24 +316,27 @@ void CAutomation::_cmdUntil(const CJsonValue& o, Reply fnReply) {
     auto iMs = millis(o, "ms");
     if (!pText || !pText->isString() || !iMs) return fnReply(error("until needs \"log\": a text and \"ms\": a number"));
     std::string szText = pText->asString();
+    // The reply waits for the end of a frame: a page message may be handled
+    // between frames, and what it destroys goes only at the end of the next
+    // one, so a "state" right after the reply sees the frame complete.
+    CDeviceWindow* pWindow = &_oPlatform.window();
     for (const auto& szLine : _oPlatform.log().pendingLines())
-        if (szLine.find(szText) != std::string::npos) return fnReply(OK);
+        if (szLine.find(szText) != std::string::npos) return pWindow->afterFrames(1, [fnReply] { fnReply(OK); });
 
     // Either the line or the timeout ends the wait, whichever comes first;
     // the other one then finds the waiter done and does nothing.
     auto pWaiter = std::make_shared<Waiter>();
     pWaiter->fnReply = std::move(fnReply);
     pWaiter->pLog = &_oPlatform.log();
-    pWaiter->pLog->setListener([pWaiter, szText](const std::string& szLine) {
+    pWaiter->pLog->setListener([pWaiter, szText, pWindow](const std::string& szLine) {
         if (pWaiter->bDone || szLine.find(szText) == std::string::npos) return;
         pWaiter->bDone = true;
         g_source_remove(pWaiter->iTimer);
-        // The listener may not be replaced from inside its own call.
-        g_idle_add_once([](gpointer p) {
-            std::unique_ptr<std::shared_ptr<Waiter>> pHeld(static_cast<std::shared_ptr<Waiter>*>(p));
-            (*pHeld)->pLog->setListener(nullptr);
-            (*pHeld)->fnReply(OK);
-        }, new std::shared_ptr<Waiter>(pWaiter));
+        // Also outside the listener's own call, which may not replace it.
+        pWindow->afterFrames(1, [pWaiter] {
+            pWaiter->pLog->setListener(nullptr);
+            pWaiter->fnReply(OK);
+        });
     });
     pWaiter->iTimer = g_timeout_add_full(
         G_PRIORITY_DEFAULT, static_cast<guint>(*iMs),
