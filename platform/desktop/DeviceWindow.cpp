@@ -421,8 +421,10 @@ void CDeviceWindow::applyScreen() {
     gtk_widget_set_size_request(_pSceneArea, iWidgetW, iWidgetH);
     if (_pWebView) {
         // CSS pixels follow the density: a 480 dpi phone shows 1080 pixels as 360.
+        // The scale of the widget as sized (whole pixels), so that the page
+        // gets exactly that many CSS pixels.
         float fDensity = _oDevice.dpi() > 0 ? _oDevice.dpi() / 160.0f : 1.0f;
-        _pWebView->setZoom(_fScale * fDensity);
+        _pWebView->setZoom(static_cast<double>(iWidgetW) / iW * fDensity);
         placeWebView();
     }
     // Let the window shrink back after a turn.

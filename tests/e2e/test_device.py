@@ -79,6 +79,8 @@ class Device(unittest.TestCase):
         # The header sits in the bar above the web view, inside the screen.
         x, y, w, h = self.sim.ok("find", name="Interface/zuna_header")["rect"]
         self.assertTrue(0 <= x and x + w <= WIDTH and 0 <= y < top, (x, y, w, h, top))
+        # --dpi: the page's CSS pixels follow the density, as on a phone (720 pixels at 320 dpi: 360).
+        self.assertEqual(self.sim.eval("window.innerWidth"), WIDTH * 160 // 320)
         # --version and --lang as the home page received them.
         received = self.sim.eval("window.received")
         self.assertIn(["unityToGameOnAppVersionID", 4.25], received)
