@@ -4,10 +4,10 @@
 #include "platform/desktop/DesktopLog.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/SimulatedScreens.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -164,9 +164,8 @@ TEST(SimulatedScreens, BannerAndNotice) {
 }
 
 TEST(DesktopLog, KeepsLinesUntilTakenAndCopiesThemToTheFile) {
-    char aTemplate[] = "/tmp/zuna-log-XXXXXX";
-    ASSERT_NE(::mkdtemp(aTemplate), nullptr);
-    std::string szFile = std::string(aTemplate) + "/debug.log";
+    CTempFolder oDir("zuna-log");
+    std::string szFile = oDir.path() + "/debug.log";
     {
         std::ofstream(szFile) << "from an earlier run\n";
         CDesktopLog oLog;
@@ -180,10 +179,9 @@ TEST(DesktopLog, KeepsLinesUntilTakenAndCopiesThemToTheFile) {
         EXPECT_TRUE(oLog.takeLines().empty());
         oLog.log("after");
         EXPECT_EQ(aHeard.size(), 3u);
-        EXPECT_FALSE(oLog.openFile(std::string(aTemplate) + "/missing/debug.log"));
+        EXPECT_FALSE(oLog.openFile(oDir.path() + "/missing/debug.log"));
     }
     std::ifstream in(szFile);
     std::string szAll((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(szAll, "from an earlier run\nCallFromJS[{\"action\":\"init_homepage\"}]\nENDSPLASHSCREEN\nafter\n");
-    std::filesystem::remove_all(aTemplate);
 }

@@ -1,11 +1,10 @@
 #include "platform/desktop/GstAudio.h"
+#include "TempFolder.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -35,14 +34,7 @@ void writeWav(const std::string& szFile, int iMillis) {
 
 class GstAudioTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char aTemplate[] = "/tmp/zuna-audio-XXXXXX";
-        ASSERT_NE(::mkdtemp(aTemplate), nullptr);
-        _szDir = aTemplate;
-        _szClip = _szDir + "/clip.wav";
-        writeWav(_szClip, 60);
-    }
-    void TearDown() override { std::filesystem::remove_all(_szDir); }
+    void SetUp() override { writeWav(_szClip, 60); }
 
     // Runs the GLib main loop (where bus messages arrive) until every clip
     // ended, for at most 10 s of real time.
@@ -55,8 +47,9 @@ protected:
         return oAudio.playingCount() == 0;
     }
 
-    std::string _szDir;
-    std::string _szClip;
+    CTempFolder _oDir{"zuna-audio"};
+    const std::string _szDir = _oDir.path();
+    const std::string _szClip = _szDir + "/clip.wav";
 };
 
 }  // namespace

@@ -1,13 +1,12 @@
 #include "platform/desktop/SceneCanvas.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
+#include "TempFolder.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -21,22 +20,18 @@ struct Rgba {
 class SceneCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char aTemplate[] = "/tmp/zuna-canvas-XXXXXX";
-        ASSERT_NE(::mkdtemp(aTemplate), nullptr);
-        _szDir = aTemplate;
         CCamera::setScreenSize(SIZE, SIZE);
         CCamera::setOrthographicSize(0.5f);
         _pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SIZE, SIZE);
     }
     void TearDown() override {
         cairo_surface_destroy(_pSurface);
-        std::filesystem::remove_all(_szDir);
     }
 
     // A 4 x 4 image of one opaque colour, as a sprite.
     std::shared_ptr<const CSprite> sprite(double r, double g, double b) {
         auto pSprite = std::make_shared<CSprite>();
-        pSprite->szFile = _szDir + "/s" + std::to_string(++_iImages) + ".png";
+        pSprite->szFile = _oDir.path() + "/s" + std::to_string(++_iImages) + ".png";
         pSprite->iWidth = pSprite->iHeight = 4;
         cairo_surface_t* p = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
         cairo_t* cr = cairo_create(p);
@@ -77,7 +72,7 @@ protected:
         return o;
     }
 
-    std::string _szDir;
+    CTempFolder _oDir{"zuna-canvas"};
     int _iImages = 0;
     cairo_surface_t* _pSurface = nullptr;
     CSceneCanvas _oCanvas;

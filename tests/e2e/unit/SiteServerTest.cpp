@@ -1,10 +1,10 @@
 #include "platform/desktop/SiteServer.h"
 #include "platform/desktop/UrlOrigin.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -13,9 +13,6 @@ namespace fs = std::filesystem;
 class SiteLookupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char aTemplate[] = "/tmp/zuna-site-XXXXXX";
-        ASSERT_NE(::mkdtemp(aTemplate), nullptr);
-        _szBase = aTemplate;
         _szRoot = _szBase + "/site";
         fs::create_directories(_szRoot + "/apps/games/a b");
         fs::create_directories(_szRoot + "/empty");
@@ -30,10 +27,10 @@ protected:
         ASSERT_NE(::realpath(_szRoot.c_str(), aReal), nullptr);
         _szRoot = aReal;
     }
-    void TearDown() override { fs::remove_all(_szBase); }
     static void write(const std::string& sz) { std::ofstream(sz) << "x"; }
 
-    std::string _szBase;
+    CTempFolder _oBase{"zuna-site"};
+    const std::string _szBase = _oBase.path();
     std::string _szRoot;
 };
 
