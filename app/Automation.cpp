@@ -185,8 +185,10 @@ void CAutomation::_pump() {
         if (!p || !*p) return;
         _write(szReply);
         _bBusy = false;
-        // Next command from the main loop, not from inside this one's callback.
-        g_idle_add_once([](gpointer pSelf) { static_cast<CAutomation*>(pSelf)->_pump(); }, this);
+        // Next command from the main loop, not from inside this one's callback;
+        // at default priority, as idle sources starve while the window repaints
+        // without a pause (a slow software render under load).
+        g_timeout_add_once(0, [](gpointer pSelf) { static_cast<CAutomation*>(pSelf)->_pump(); }, this);
     });
 }
 

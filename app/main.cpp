@@ -34,7 +34,7 @@ struct CSimulator {
 };
 
 void quitSoon(CSimulator* p) {
-    g_idle_add_once([](gpointer pApp) { g_application_quit(G_APPLICATION(pApp)); }, p->pApp);
+    g_timeout_add_once(0, [](gpointer pApp) { g_application_quit(G_APPLICATION(pApp)); }, p->pApp);
 }
 
 void onActivate(GtkApplication* pApp, gpointer pData) {

@@ -15,7 +15,7 @@ CDesktopApplication::~CDesktopApplication() {
 void CDesktopApplication::quit() {
     CDebug::log("simulator: the app quits");
     // After the current frame: the caller may still be inside a tick.
-    g_idle_add_once([](gpointer p) { g_application_quit(G_APPLICATION(p)); }, _pApp);
+    g_timeout_add_once(0, [](gpointer p) { g_application_quit(G_APPLICATION(p)); }, _pApp);
 }
 
 void CDesktopApplication::setKeepScreenOn(bool bOn) {
