@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -59,6 +60,13 @@ void printFigure(const CFigureLine& o) {
     std::printf("RESULT\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", o.szFigure.c_str(), o.szItem.c_str(), o.szMeasured.c_str(),
                 o.szFloor.c_str(), o.szRatio.c_str(), o.szTarget.c_str(), o.szVerdict.c_str());
     std::fflush(stdout);
+}
+
+double median(std::vector<double> aValues) {
+    if (aValues.empty()) return 0.0;
+    const auto itMiddle = aValues.begin() + static_cast<std::ptrdiff_t>(aValues.size() / 2);
+    std::nth_element(aValues.begin(), itMiddle, aValues.end());
+    return *itMiddle;
 }
 
 std::string formatNs(double fNs) {

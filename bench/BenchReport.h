@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CBenchTimes {
 public:
@@ -42,6 +43,9 @@ struct CFigureLine {
 void printFigureHeading(const std::string& szHeading);
 // Prints one line in both forms.
 void printFigure(const CFigureLine& oLine);
+
+// The median of the values (0 when there are none).
+double median(std::vector<double> aValues);
 
 // Time with a readable unit: "812 ns", "3.41 us", "2.07 ms".
 std::string formatNs(double fNs);

@@ -110,12 +110,6 @@ struct CMessageTimes {
 };
 std::map<std::string, CMessageTimes> s_aMessageTimes;
 
-double median(std::vector<double> a) {
-    if (a.empty()) return 0.0;
-    std::nth_element(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(a.size() / 2), a.end());
-    return a[a.size() / 2];
-}
-
 // Each iteration times one batch of the floor (simdjson's DOM parser on the
 // same text, its buffers kept between parses) and then one batch of the shell,
 // so that both see the same machine at the same moment; the figures are the

@@ -118,12 +118,6 @@ struct CTimes {
 };
 std::map<std::size_t, CTimes> s_aTimes;
 
-double median(std::vector<double> a) {
-    if (a.empty()) return 0.0;
-    std::nth_element(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(a.size() / 2), a.end());
-    return a[a.size() / 2];
-}
-
 using Clock = std::chrono::steady_clock;
 
 void saveThenLoad(benchmark::State& oState, const CSize* pSize) {

@@ -46,6 +46,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int START_RUNS = 3;
+constexpr int ROUND_TRIP_RUNS = 5;
 constexpr const char* ANSWER = R"(unityToGameReceiveSaveData({"level":3,"score":12500,"stars":[1,1,0]},7))";
 
 double msSince(Clock::time_point t0, Clock::time_point t1) {
@@ -294,7 +295,7 @@ CStart startOnce(EProgram e, const CPaths& oPaths, int iRun) {
 }
 
 struct CRoundTrip {
-    double fMeanMs = 0.0, fMedianMs = 0.0;
+    double fMeanMs = 0.0;
     bool bOk = false;
 };
 
@@ -306,22 +307,15 @@ CRoundTrip roundTrip(EProgram e, const CPaths& oPaths) {
         [&](const std::string& sz, Clock::time_point) {
             const std::size_t i = sz.find("zuna-bench roundtrip ");
             if (i == std::string::npos) return false;
-            const std::size_t iMean = sz.find("mean_ms=", i), iMedian = sz.find("median_ms=", i);
-            if (iMean == std::string::npos || iMedian == std::string::npos) return false;
+            const std::size_t iMean = sz.find("mean_ms=", i);
+            if (iMean == std::string::npos) return false;
             o.fMeanMs = std::atof(sz.c_str() + iMean + 8);
-            o.fMedianMs = std::atof(sz.c_str() + iMedian + 10);
             o.bOk = o.fMeanMs > 0.0;
             return true;
         },
         120000);
     oChild.stop(quitOf(e));
     return o;
-}
-
-double median(std::vector<double> a) {
-    if (a.empty()) return 0.0;
-    std::sort(a.begin(), a.end());
-    return a[a.size() / 2];
 }
 
 std::string ms(double f) {
@@ -353,16 +347,30 @@ int main() {
         return 0;
     }
 
+    // ZUNA_BENCH_ONLY=roundtrip runs figure 1 alone (while profiling).
+    const char* szOnly = std::getenv("ZUNA_BENCH_ONLY");
+    const bool bRoundTripOnly = szOnly && std::string(szOnly) == "roundtrip";
+
     printFigureHeading("figure 1: page -> shell -> page round trip (get_save_data answered by "
                        "unityToGameReceiveSaveData, 1000 in the page) vs the bare WebKitGTK program");
-    const CRoundTrip oBareTrip = roundTrip(EProgram::Bare, oPaths);
-    const CRoundTrip oShellTrip = roundTrip(EProgram::Shell, oPaths);
-    if (oBareTrip.bOk && oShellTrip.bOk) {
-        ratioLine("1", "round trip, mean of 1000", oShellTrip.fMeanMs, oBareTrip.fMeanMs, 1.10, ms);
-    } else {
-        std::printf("  round trip: did not complete (bare %s, shell %s)\n", oBareTrip.bOk ? "ok" : "failed",
-                    oShellTrip.bOk ? "ok" : "failed");
+    // Runs alternate, bare then shell, so that a busy moment of the machine
+    // falls on both alike; each side's figure is its median run.
+    std::vector<double> aBareTrips, aShellTrips;
+    for (int i = 0; i < ROUND_TRIP_RUNS; ++i) {
+        const CRoundTrip oBare = roundTrip(EProgram::Bare, oPaths);
+        const CRoundTrip oShell = roundTrip(EProgram::Shell, oPaths);
+        if (oBare.bOk) aBareTrips.push_back(oBare.fMeanMs);
+        if (oShell.bOk) aShellTrips.push_back(oShell.fMeanMs);
     }
+    if (!aBareTrips.empty() && !aShellTrips.empty()) {
+        ratioLine("1", "round trip, mean of 1000 (median of 5 runs)", median(aShellTrips), median(aBareTrips), 1.10,
+                  ms);
+    } else {
+        std::printf("  round trip: did not complete (bare %zu runs, shell %zu runs)\n", aBareTrips.size(),
+                    aShellTrips.size());
+    }
+
+    if (bRoundTripOnly) return 0;
 
     std::vector<CStart> aShell, aBare;
     for (int i = 0; i < START_RUNS; ++i) {
