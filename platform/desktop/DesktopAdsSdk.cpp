@@ -30,6 +30,7 @@ struct CDesktopAdsScreen {
 
 namespace {
 const CAdError NO_FILL{3, "No fill."};
+const CAdError INVALID_REQUEST{1, "Invalid request: no ad unit id."};
 const CAdError NOT_READY{4, "The ad is not ready."};
 const CAdError SHOW_FAILED{1, "The ad failed to show."};
 const CAdError SCREEN_BUSY{2, "Another full-screen ad is showing."};
@@ -62,8 +63,8 @@ public:
 
 protected:
     // szKind names the advert in log lines ("banner", ...).
-    CDesktopAdvert(std::weak_ptr<CDesktopAdsScreen> wScreen, const char* szKind)
-        : _wScreen(std::move(wScreen)), _szKind(szKind) {}
+    CDesktopAdvert(std::weak_ptr<CDesktopAdsScreen> wScreen, const char* szKind, std::string szAdUnitId)
+        : _wScreen(std::move(wScreen)), _szKind(szKind), _szAdUnitId(std::move(szAdUnitId)) {}
 
     // Posts fn(events) to the next tick; it runs only while the advert lives.
     // The advert stays alive until then when bKeep (a closed advert that the
@@ -76,16 +77,18 @@ protected:
         });
     }
 
-    // Starts a load: it fills or fails, as the mode says, after the load time.
-    // Only the latest load of an advert counts.
+    // Starts a load: it fills or fails, as the mode says, after the load time;
+    // without an ad unit id it fails, as the SDK's do. Only the latest load of
+    // an advert counts.
     void _startLoad() {
         _bLoaded = false;
         auto pScreen = _wScreen.lock();
         if (!pScreen) return;
-        const bool bFill = pScreen->eMode != EAdsMode::NoFill;
+        const bool bHasId = !_szAdUnitId.empty();
+        const bool bFill = bHasId && pScreen->eMode != EAdsMode::NoFill;
         const int iLoad = ++_iLoad;
         std::weak_ptr<T> wSelf = this->shared_from_this();
-        after(pScreen->iLoadMs, [wSelf, iLoad, bFill] {
+        after(pScreen->iLoadMs, [wSelf, iLoad, bFill, bHasId] {
             auto p = wSelf.lock();
             if (!p) return;
             CDesktopAdvert& o = *p;
@@ -93,11 +96,11 @@ protected:
             o._bLoaded = bFill;
             CDebug::log(std::string("simulator: test ") + o._szKind + (bFill ? " loaded" : " not filled"));
             o._loadEnded();
-            o._deliver([bFill](const TEvents& oEvents) {
+            o._deliver([bFill, bHasId](const TEvents& oEvents) {
                 if (bFill)
                     fire(oEvents.fnLoaded);
                 else
-                    fire(oEvents.fnFailedToLoad, NO_FILL);
+                    fire(oEvents.fnFailedToLoad, bHasId ? NO_FILL : INVALID_REQUEST);
             });
         });
     }
@@ -105,6 +108,7 @@ protected:
 
     std::weak_ptr<CDesktopAdsScreen> _wScreen;
     const char* _szKind;
+    std::string _szAdUnitId;
     TEvents _oEvents;
     int _iLoad = 0;
     bool _bLoaded = false;
@@ -114,8 +118,8 @@ protected:
 
 class CDesktopBannerView : public IAdsBannerView, public CDesktopAdvert<CDesktopBannerView, IAdsBannerView::Events> {
 public:
-    explicit CDesktopBannerView(std::weak_ptr<CDesktopAdsScreen> wScreen)
-        : CDesktopAdvert(std::move(wScreen), "banner") {}
+    CDesktopBannerView(std::weak_ptr<CDesktopAdsScreen> wScreen, std::string szAdUnitId)
+        : CDesktopAdvert(std::move(wScreen), "banner", std::move(szAdUnitId)) {}
     ~CDesktopBannerView() override { _refresh(); }
 
     void setEvents(Events oEvents) override { _oEvents = std::move(oEvents); }
@@ -167,7 +171,7 @@ class CDesktopInterstitial : public IAdsInterstitial,
                              public CDesktopAdvert<CDesktopInterstitial, IAdsInterstitial::Events> {
 public:
     CDesktopInterstitial(std::weak_ptr<CDesktopAdsScreen> wScreen, std::string szAdUnitId)
-        : CDesktopAdvert(std::move(wScreen), "interstitial"), _szAdUnitId(std::move(szAdUnitId)) {}
+        : CDesktopAdvert(std::move(wScreen), "interstitial", std::move(szAdUnitId)) {}
 
     void setEvents(Events oEvents) override { _oEvents = std::move(oEvents); }
     void loadAd(const CAdRequest& /*oRequest*/) override { _startLoad(); }
@@ -193,7 +197,6 @@ public:
     void destroy() override { _bDestroyed = true; }
 
 private:
-    std::string _szAdUnitId;
     bool _bShown = false;
     bool _bDestroyed = false;
 };
@@ -203,7 +206,7 @@ private:
 class CDesktopRewardedAd : public IAdsRewardedAd, public CDesktopAdvert<CDesktopRewardedAd, IAdsRewardedAd::Events> {
 public:
     CDesktopRewardedAd(std::weak_ptr<CDesktopAdsScreen> wScreen, std::string szAdUnitId)
-        : CDesktopAdvert(std::move(wScreen), "rewarded video"), _szAdUnitId(std::move(szAdUnitId)) {}
+        : CDesktopAdvert(std::move(wScreen), "rewarded video", std::move(szAdUnitId)) {}
 
     void setEvents(Events oEvents) override { _oEvents = std::move(oEvents); }
     void loadAd(const CAdRequest& /*oRequest*/) override { _startLoad(); }
@@ -250,7 +253,6 @@ private:
         _deliver([oError](const Events& o) { fire(o.fnFailedToShow, oError); });
     }
 
-    std::string _szAdUnitId;
     bool _bShown = false;
     bool _bOnScreen = false;
 };
@@ -262,11 +264,11 @@ CDesktopAdsSdk::CDesktopAdsSdk(CSimulatedScreens& oScreens, const IDevice& oDevi
 
 CDesktopAdsSdk::~CDesktopAdsSdk() = default;
 
-std::shared_ptr<IAdsBannerView> CDesktopAdsSdk::createBannerView(const std::string& /*szAdUnitId*/, CAdSize /*oSize*/,
+std::shared_ptr<IAdsBannerView> CDesktopAdsSdk::createBannerView(const std::string& szAdUnitId, CAdSize /*oSize*/,
                                                                  EAdPosition ePosition) {
     // Every banner of the shell is a smart banner at the bottom; the strip draws only that.
     if (ePosition != EAdPosition::Bottom) CDebug::log("simulator: banners are drawn at the bottom edge only");
-    auto p = std::make_shared<CDesktopBannerView>(_pScreen);
+    auto p = std::make_shared<CDesktopBannerView>(_pScreen, szAdUnitId);
     _pScreen->aBanners.push_back(p);
     return p;
 }

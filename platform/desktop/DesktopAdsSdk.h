@@ -7,6 +7,7 @@
 //                 nofill    every load fails with no fill (code 3);
 //                 noreward  loads fill, rewarded videos close without the reward;
 //                 failshow  loads fill, a loaded rewarded video fails to show.
+//               A load without an ad unit id fails (code 1), whatever the mode.
 //               Banners are one yellow strip at the bottom edge, as tall as
 //               the smart banner on this screen (32, 50 or 90 dp by the
 //               screen's height in dp). An interstitial is full screen until

@@ -120,6 +120,17 @@ TEST_F(DesktopAdsSdk, EachModeLoadsAndShowsAsItSays) {
     }
 }
 
+TEST_F(DesktopAdsSdk, ALoadWithoutAnAdUnitIdFails) {
+    CDesktopAdsSdk oSdk(oScreens, oDevice, EAdsMode::Fill, 0);
+    CEventLog oLog;
+    auto pRewarded = oSdk.createRewardedAd("");
+    pRewarded->setEvents({oLog.on("loaded"), oLog.onError("failed"), {}, {}, {}, {}});
+    pRewarded->loadAd(CAdRequest{});
+    pumpUntil([&] { return !oLog.aEvents.empty(); });
+    EXPECT_EQ(oLog.aEvents, std::vector<std::string>{"failed:1"});
+    EXPECT_FALSE(pRewarded->isLoaded());
+}
+
 TEST_F(DesktopAdsSdk, AnAdvertOnScreenOutlivesTheShellsReference) {
     CDesktopAdsSdk oSdk(oScreens, oDevice, EAdsMode::Fill, 0);
     CEventLog oLog;
