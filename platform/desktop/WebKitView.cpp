@@ -181,17 +181,18 @@ void CWebKitView::_deliver(std::function<void()> fn) {
         auto p = pAlive.lock();
         if (p && *p) fn();
     });
-    // The queue runs on an idle source too, below the frame clock's priority:
-    // a flood of posts still leaves every frame its turn, at most
-    // CMainThread::MAX_CALLS_PER_TICK calls at a time.
-    if (!_iPump) _iPump = g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &CWebKitView::_onPump, this, nullptr);
+    // The queue also runs once as soon as the main loop is free, at the
+    // priority of the engine's own events (an idle source would starve while
+    // the window repaints without a pause). At most
+    // CMainThread::MAX_CALLS_PER_TICK calls run there; the rest of a flood
+    // waits for the frame ticks, which keep their turn.
+    if (!_iPump) _iPump = g_idle_add_full(G_PRIORITY_DEFAULT, &CWebKitView::_onPump, this, nullptr);
 }
 
 int CWebKitView::_onPump(void* pSelf) {
     auto* p = static_cast<CWebKitView*>(pSelf);
-    CMainThread::runPending();
-    if (CMainThread::pendingCount() > 0) return G_SOURCE_CONTINUE;
     p->_iPump = 0;
+    CMainThread::runPending();
     return G_SOURCE_REMOVE;
 }
 
