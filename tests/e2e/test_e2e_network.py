@@ -16,6 +16,9 @@ MESSAGE = "No internet connection available. Please connect to play!"
 
 
 class NoNetwork(unittest.TestCase):
+    def setUp(self):
+        self.quits = 0
+
     def start(self, *options, data_dir=None):
         sim = Simulator(*OPTIONS, *options, data_dir=data_dir)
         self.addCleanup(sim.close)
@@ -30,9 +33,12 @@ class NoNetwork(unittest.TestCase):
         return state
 
     def quit_by_the_dialog(self, sim):
+        sim.lines()
         sim.tap(DIALOG + "but_confirm")
         self.assertEqual(sim.proc.wait(timeout=20), 0)
-        self.assertIn("simulator: the app quits", sim.log_text())
+        self.assertEqual(sim.log_text().splitlines().count("simulator: the app quits"),
+                         self.quits + 1)  # the log file gathers every run on one data folder
+        self.quits += 1
 
     def test_at_start_the_dialog_is_all_and_its_button_quits(self):
         sim = self.start("--offline")
@@ -95,9 +101,10 @@ class NoNetwork(unittest.TestCase):
         # is covered by it now.
         sim.ok("back")
         self.assertEqual([o for o in sim.state()["objects"] if o == "ConfirmPanel"], ["ConfirmPanel"] * 2)
+        sim.lines()
         sim.tap(DIALOG + "but_confirm")
         self.assertEqual([o for o in sim.state()["objects"] if o == "ConfirmPanel"], ["ConfirmPanel"] * 2)
-        self.assertNotIn("simulator: the app quits", sim.log_text())
+        self.assertNotIn("simulator: the app quits", sim.lines())
 
 
 if __name__ == "__main__":
