@@ -27,6 +27,8 @@ SHELL = os.environ.get("ZUNA_SHELL", os.path.join(SOURCE_DIR, "build", "zuna-she
 HOME_PAGE = os.environ.get("ZUNA_HOME_PAGE", "http://127.0.0.1:8765/apps/zuna-games/")
 HOME = urllib.parse.urlsplit(HOME_PAGE)
 HOME_ORIGIN = f"{HOME.scheme}://{HOME.netloc}"
+# Where keep() saves named screenshots (the README's tour); unset in CI.
+SHOTS_DIR = os.environ.get("ZUNA_E2E_SHOTS")
 
 
 class SimulatorError(Exception):
@@ -291,6 +293,11 @@ class Simulator:
     def log_count(self, text):
         """How many lines of the whole debug log so far contain text."""
         return sum(text in line for line in self.log_text().splitlines())
+
+    def keep(self, name):
+        """With ZUNA_E2E_SHOTS set, saves a screenshot there as NAME.png."""
+        if SHOTS_DIR:
+            self.ok("screenshot", path=os.path.join(SHOTS_DIR, name + ".png"))
 
     def screenshot(self):
         """A Screenshot of the device screen now."""

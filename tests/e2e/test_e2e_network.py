@@ -47,6 +47,7 @@ class NoNetwork(unittest.TestCase):
         state = self.assert_dialog(sim, 1)
         self.assertNotIn("splashscreen", state["objects"])
         self.assertEqual(sim.text(DIALOG + "Header/text/Text"), "WARNING")
+        sim.keep("tour-9-offline")
         # One button, in the middle.
         self.assertFalse(sim.find(DIALOG + "but_negate")["active"])
         confirm = sim.find(DIALOG + "but_confirm")["rect"]

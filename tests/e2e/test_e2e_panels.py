@@ -32,6 +32,13 @@ class Panels(unittest.TestCase):
         self.assertIn(name, state["objects"])
         self.assertFalse(state["webview"]["visible"])
 
+    def turn(self, width, height):
+        """A new screen size, until the shell has seen the orientation change."""
+        self.sim.lines()
+        self.sim.ok("screen", width=width, height=height)
+        self.sim.until("ORIENTATION CHANGED")
+        return self.sim.state()
+
     def labels(self, panel, rows):
         return [self.sim.text(f"{panel}Content/{row}/text/Text") for row in rows]
 
@@ -73,6 +80,7 @@ class Panels(unittest.TestCase):
         self.assertEqual(self.labels(HOME_PANEL, ["Audio", "Lang", "Credits", "RemoveFavourite"]),
                          ["Audio Off", "Italiano", "Crediti", "Elimina Preferiti"])
         self.assertEqual(sim.text("zuna_loading/text/Text"), "CARICAMENTO")
+        sim.keep("tour-7-options")
         # The credits open on top, in the language of the moment, and close alone.
         sim.tap(HOME_PANEL + "Content/Credits/but")
         self.assertEqual(sim.text("CreditsPanel/general_panel/Header/text/Text"), "CREDITI")
@@ -95,6 +103,7 @@ class Panels(unittest.TestCase):
         self.open_panel("GameConfigPanel")
         self.assertEqual(sim.text(GAME_PANEL + "Header/text/Text"), "OPZIONI")
         self.assertEqual(self.labels(GAME_PANEL, ["Audio", "Favourite"]), ["Audio Off", "Non Preferito"])
+        sim.keep("tour-8-game-options")
         sim.tap(GAME_PANEL + "Content/Audio/but")
         self.assertEqual(sim.calls(), ["unityToGameUnmute()"])
         self.assertEqual(sim.state()["volume"], 1.0)
@@ -133,13 +142,10 @@ class Panels(unittest.TestCase):
         sim.tap(GAME_PANEL + "Content/Favourite/but")
         self.assertIn("setpref:comet-run", sim.lines())
         # The device turned while the panel is open: the panel stays.
-        sim.ok("screen", width=540, height=960)
-        sim.until("ORIENTATION CHANGED")
-        state = sim.state()
+        state = self.turn(540, 960)
         self.assertIn("GameConfigPanel", state["objects"])
         self.assertFalse(state["webview"]["visible"])
-        sim.ok("screen", width=960, height=540)
-        sim.until("ORIENTATION CHANGED")
+        self.turn(960, 540)
         sim.poll(lambda: sim.find("GameConfigPanel/general_panel")["rect"] == panel, "the panel in its place again",
                  ms=2000)
         sim.tap(GAME_PANEL + "Header/Exit")
@@ -150,13 +156,10 @@ class Panels(unittest.TestCase):
     def test_6_a_turn_closes_the_home_options_panel(self):
         sim = self.sim
         self.open_panel("MenuConfigPanel")
-        sim.ok("screen", width=960, height=540)
-        sim.until("ORIENTATION CHANGED")
-        state = sim.state()
+        state = self.turn(960, 540)
         self.assertNotIn("MenuConfigPanel", state["objects"])
         self.assertTrue(state["webview"]["visible"])
-        sim.ok("screen", width=540, height=960)
-        sim.until("ORIENTATION CHANGED")
+        self.turn(540, 960)
 
     def test_7_removing_all_favourites(self):
         sim = self.sim

@@ -55,6 +55,8 @@ class Road(unittest.TestCase):
         cls.addClassCleanup(lambda: cls.sim.close())
         cls.sim.until("ENDSPLASHSCREEN")
         cls.sim.home_shown()
+        cls.sim.settled("zuna_header")
+        cls.sim.keep("tour-1-home")
         cls.version = next(l for l in cls.sim.log_text().splitlines() if l.startswith("APPVERSION:"))[11:]
 
     def web_pixel(self):
@@ -133,8 +135,9 @@ class Road(unittest.TestCase):
         for word, name, call in BUTTONS:
             with self.subTest(button=name):
                 sim.post({"action": f"show_{word}_but"})
-                rect = sim.poll(lambda: (lambda r: in_bar(r) and r)(sim.find(name)["rect"]), f"{name} shown",
-                                ms=3000)
+                sim.poll(lambda: in_bar(sim.find(name)["rect"]), f"{name} shown", ms=3000)
+                rect = sim.settled(name)
+                self.assertTrue(in_bar(rect), rect)
                 self.assertGreater(rect[0], WIDTH // 2, "game buttons fill the bar from the right")
                 sim.calls()
                 sim.lines()
@@ -218,12 +221,15 @@ class Road(unittest.TestCase):
         # The kit shows help and restart at the start; their taps reach the game.
         sim.poll(lambda: sim.log_count('CallFromJS[{"action":"show_restart_but"}]') > restarts, "restart shown")
         sim.poll(lambda: in_bar(sim.find("but_help_icon")["rect"]), "help shown", ms=3000)
+        sim.settled("but_help_icon")
         sim.tap("but_help_icon")
         sim.poll(lambda: sim.eval("sampleGame.state") == "help", "the help opened by the button", ms=3000)
         sim.eval("document.querySelector('[data-kit=closehelp]').click(); true")
         sim.eval("document.querySelector('[data-kit=play]').click(); true")
         sim.until('CallFromJS[{"action":"show_pause_but"}]')
         sim.poll(lambda: in_bar(sim.find("but_pause")["rect"]), "pause shown", ms=3000)
+        sim.settled("but_pause")
+        sim.keep("tour-2-game")
         sim.tap("but_pause")
         sim.poll(lambda: sim.eval("sampleGame.state") == "paused", "paused by the button", ms=3000)
         sim.tap("but_pause")
@@ -249,6 +255,7 @@ class Road(unittest.TestCase):
         sim.until("PLAY VIDEO")
         state = sim.poll(lambda: (lambda s: s["ads"]["rewarded"] and s)(sim.state()), "the video shown", ms=3000)
         self.assertEqual((state["timescale"], state["volume"]), (0.0, 0.0))
+        sim.keep("tour-3-rewarded")
         if run_out:
             sim.until("_onRewardEarned", 10000)  # its 5 s countdown, in real time
         sim.ok("ad", do="close")
@@ -283,6 +290,8 @@ class Road(unittest.TestCase):
         self.assertEqual(sim.calls(), home_calls(None, ["star-catcher", PROBE], self.version))
         self.assertEqual(sim.eval("[...document.querySelectorAll('[data-row=recentlyplayed] [data-game]')]"
                                   ".map(b => b.dataset.game)"), ["star-catcher"])  # the probe is not in the catalogue
+        sim.settled("Menu")
+        sim.keep("tour-6-home-again")
 
     def test_09_landscape_game_of_the_bundled_site(self):
         sim = self.sim
@@ -303,13 +312,17 @@ class Road(unittest.TestCase):
         restart = sim.poll(lambda: (lambda r: left_bar(r) and r)(sim.find("but_restart")["rect"]),
                            "restart in", ms=3000)
         self.assertLess(restart[1], WIDTH // 2)
+        sim.keep("tour-4-landscape")
+        sim.settled("but_help_icon")
         sim.tap("but_help_icon")
         sim.poll(lambda: sim.eval("sampleGame.state") == "help", "the help opened by the button", ms=3000)
-        # The question on the way home is the landscape panel.
+        # The way home turns the screen back to portrait.
         sim.settled("Home")
         sim.tap("Home")
         self.assertEqual(sim.text("ConfirmPanel/general_panel/text_expl/Text"), "BACK TO THE HOME PAGE?")
+        sim.keep("tour-5-question")
         sim.calls()
+        sim.lines()
         sim.tap("ConfirmPanel/general_panel/but_confirm")
         sim.until("ORIENTATION CHANGED")
         self.assertEqual(sim.state()["orientation"], "portrait")
