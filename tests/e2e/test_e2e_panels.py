@@ -141,11 +141,15 @@ class Panels(unittest.TestCase):
         self.assertEqual(self.labels(GAME_PANEL, ["Audio", "Favourite"]), ["Audio On", "Non Preferito"])
         sim.tap(GAME_PANEL + "Content/Favourite/but")
         self.assertIn("setpref:comet-run", sim.lines())
-        # The device turned while the panel is open: the panel stays.
+        # The device turned while the panel is open: the panel stays, the layout
+        # follows (bar along the top, the portrait banner's reserve).
         state = self.turn(540, 960)
         self.assertIn("GameConfigPanel", state["objects"])
         self.assertFalse(state["webview"]["visible"])
-        self.turn(960, 540)
+        self.assertEqual(state["webview"]["margins"], [0, 100, 0, 150])
+        home = sim.settled("Home")
+        self.assertLess(home[1] + home[3], 100, "the home button is not in the top bar")
+        self.assertEqual(self.turn(960, 540)["webview"]["margins"], [100, 0, 0, 96])
         sim.poll(lambda: sim.find("GameConfigPanel/general_panel")["rect"] == panel, "the panel in its place again",
                  ms=2000)
         sim.tap(GAME_PANEL + "Header/Exit")
