@@ -200,6 +200,22 @@ class Road(unittest.TestCase):
         sim.poll(lambda: (lambda r: in_bar(r) and r[0] > WIDTH * 3 // 4)(sim.find("Menu")["rect"]),
                  "options button back at the right end", ms=3000)
 
+    def test_06b_a_native_game_opens_its_store_page_and_stays_out_of_the_lists(self):
+        sim = self.sim
+        sim.lines()
+        sim.calls()
+        sim.eval("document.querySelector('[data-row=catalogue] [data-game=native-quiet-orbit]').click(); true")
+        sim.until("simulator: openURL ")
+        log = sim.lines()
+        self.assertIn('CallFromJS[{"action":"game_selected","game":"native-quiet-orbit"}]', log)
+        opened = [l for l in log if l.startswith("simulator: openURL ")]
+        self.assertEqual(len(opened), 1)
+        self.assertIn("id=com.mellowforge.quietorbit", opened[0])
+        state = sim.state()
+        self.assertEqual((state["state"], state["webview"]["visible"]), (2, True))
+        self.assertNotIn("PreloaderGame", state["objects"])
+        self.assertEqual(sim.calls(), [])  # the recently played list is checked on the next way home
+
     # ------------------------------------------------------------ the bundled games
 
     def test_07_portrait_game_of_the_bundled_site(self):
