@@ -1,22 +1,11 @@
 // The sample games against the mock shell: start-up with progress, the best
 // score loaded and saved, buttons, pause and mute, the rewarded continue and
 // the interstitial between rounds.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage } from './harness.mjs';
+import { useSite, openPage } from './harness.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const site = useSite();
 
 const GAMES = [
   { name: 'star-catcher', orientation: 'portrait' },
@@ -26,9 +15,9 @@ const GAMES = [
 
 async function openGame(name, orientation, options = {}) {
   const viewport = orientation === 'landscape' ? { width: 860, height: 412 } : { width: 412, height: 860 };
-  const r = await openPage(browser, null, { answers: true, viewport, ...options });
+  const r = await openPage(site.browser, null, { answers: true, viewport, ...options });
   if (options.best !== undefined) r.shell.saves.set(name, JSON.stringify({ best: options.best }));
-  await r.page.goto(`${server.origin}/apps/zuna-games/games/${name}/`);
+  await r.page.goto(`${site.server.origin}/apps/zuna-games/games/${name}/`);
   await state(r.page, 'title');
   return r;
 }

@@ -1,24 +1,13 @@
 // The home page against the mock shell: init_homepage, the rows that the
 // shell fills, the language, the version, and picking a game.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage } from './harness.mjs';
+import { useSite, openPage } from './harness.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const site = useSite();
 
 const HOME = '/apps/zuna-games/';
-const home = (options = {}) => openPage(browser, server.origin + HOME, { answers: true, ...options });
+const home = (options = {}) => openPage(site.browser, site.server.origin + HOME, { answers: true, ...options });
 
 const rowKeys = (page, row) => page.$$eval(`[data-row="${row}"] [data-game]`, (els) => els.map((e) => e.dataset.game));
 const shelfEmpty = (page, id) => page.$eval(`#${id}`, (el) => el.classList.contains('is-empty')
@@ -96,16 +85,16 @@ test('picking a web game posts game_selected, then the page loads the game', asy
   await shell.waitForAction('init_homepage');
   await shell.answered;
   await Promise.all([
-    page.waitForURL(`${server.origin}${HOME}games/star-catcher/`),
+    page.waitForURL(`${site.server.origin}${HOME}games/star-catcher/`),
     page.click('[data-row="catalogue"] [data-game="star-catcher"]'),
   ]);
   await shell.waitForAction('game_init');
   const selected = shell.posted.findIndex((p) => p.text === '{"action":"game_selected","game":"star-catcher"}');
   const init = shell.posted.findIndex((p) => JSON.parse(p.text).action === 'game_init');
   assert.ok(selected >= 0, shell.texts().join('\n'));
-  assert.equal(shell.posted[selected].url, server.origin + HOME);
+  assert.equal(shell.posted[selected].url, site.server.origin + HOME);
   assert.ok(init > selected);
-  assert.equal(shell.posted[init].url, `${server.origin}${HOME}games/star-catcher/`);
+  assert.equal(shell.posted[init].url, `${site.server.origin}${HOME}games/star-catcher/`);
   await context.close();
 });
 
@@ -123,15 +112,15 @@ test('picking a native game only posts game_selected: the shell starts the app',
     '{"action":"mellowforgelink"}',
   ]);
   assert.equal(navigations, 0);
-  assert.equal(page.url(), server.origin + HOME);
+  assert.equal(page.url(), site.server.origin + HOME);
   await context.close();
 });
 
 test('the cards are touch-sized and the page loads nothing from elsewhere', async () => {
-  const { page, shell, context } = await openPage(browser, null, { answers: true, viewport: { width: 360, height: 740 } });
+  const { page, shell, context } = await openPage(site.browser, null, { answers: true, viewport: { width: 360, height: 740 } });
   const foreign = [];
-  page.on('request', (req) => { if (!req.url().startsWith(server.origin)) foreign.push(req.url()); });
-  await page.goto(server.origin + HOME);
+  page.on('request', (req) => { if (!req.url().startsWith(site.server.origin)) foreign.push(req.url()); });
+  await page.goto(site.server.origin + HOME);
   await shell.waitForAction('init_homepage');
   await shell.answered; // the answers re-render the page
   await page.waitForLoadState('load');

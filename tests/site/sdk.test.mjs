@@ -1,24 +1,13 @@
 // The page SDK in Chromium: the exact message of each call, page calls
 // reaching their listeners, save round trips, rewarded videos, and the
 // fallback outside the shell.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage } from './harness.mjs';
+import { useSite, openPage } from './harness.mjs';
 
-let server;
-let browser;
+const site = useSite();
 
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-const sdkPage = (options = {}) => openPage(browser, `${server.origin}/__fixtures/sdk.html`, options);
+const sdkPage = (options = {}) => openPage(site.browser, `${site.server.origin}/__fixtures/sdk.html`, options);
 
 test('each SDK call posts exactly its page message', async () => {
   const { page, shell, context } = await sdkPage();
@@ -41,7 +30,7 @@ test('each SDK call posts exactly its page message', async () => {
     ["ZunaSDK.saveData('state', {level: 3, seen: ['a', '}]'], none: null})",
       '{"action":"set_save_data","key":"state","data":{"level":3,"seen":["a","}]"],"none":null}}'],
     ["ZunaSDK.openLink('https://example.org/a?b=1&c=2')", '{"action":"openlink","link":"https://example.org/a?b=1&c=2"}'],
-    ["ZunaSDK.openLink('/help/')", `{"action":"openlink","link":"${server.origin}/help/"}`],
+    ["ZunaSDK.openLink('/help/')", `{"action":"openlink","link":"${site.server.origin}/help/"}`],
     ['ZunaSDK.openMakerSite()', '{"action":"mellowforgelink"}'],
     ['ZunaSDK.startMatch(3)', '{"action":"start_match","level":"3"}'],
     ['ZunaSDK.endMatch(3)', '{"action":"end_match","level":"3"}'],

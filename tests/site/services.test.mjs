@@ -1,24 +1,13 @@
 // The page SDK's online services extension in Chromium: the exact messages,
 // the promises answered by the shell's page calls, and the fallback outside
 // the shell.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, openPage, stripped } from './harness.mjs';
+import { useSite, openPage, stripped } from './harness.mjs';
 
-let server;
-let browser;
+const site = useSite();
 
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-const servicesPage = (options = {}) => openPage(browser, `${server.origin}/__fixtures/services.html`, options);
+const servicesPage = (options = {}) => openPage(site.browser, `${site.server.origin}/__fixtures/services.html`, options);
 
 test('each services call posts exactly its page message', async () => {
   const { page, shell, context, pageErrors } = await servicesPage();
