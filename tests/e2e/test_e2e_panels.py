@@ -196,5 +196,28 @@ class Panels(unittest.TestCase):
         self.assertEqual(self.home_favourites_row(), [])
 
 
+    def test_8_the_back_key_leaves_the_removal_question_up_and_it_still_works(self):
+        sim = self.sim
+        sim.open_game("tower-stack")
+        self.open_panel("GameConfigPanel")
+        sim.tap(GAME_PANEL + "Content/Favourite/but")
+        sim.tap(GAME_PANEL + "Header/Exit")
+        sim.go_home()
+        self.assertEqual(sim.calls()[1], 'unityToGameOnListFavourites({"preferred":["tower-stack"]})')
+        self.open_panel("MenuConfigPanel")
+        sim.tap(HOME_PANEL + "Content/RemoveFavourite/but")
+        # The key closes the options panel beneath; the question stays, the page hidden.
+        sim.ok("back")
+        state = sim.state()
+        self.assertNotIn("MenuConfigPanel", state["objects"])
+        self.assertIn("ConfirmPanel", state["objects"])
+        self.assertFalse(state["webview"]["visible"])
+        sim.lines()
+        sim.tap("ConfirmPanel/general_panel/but_confirm")
+        sim.until('CallFromJS[{"action":"init_homepage"}]')
+        self.assertEqual(sim.calls()[1], "unityToGameOnListFavourites()")
+        sim.poll(lambda: sim.state()["webview"]["visible"], "the page shown again", ms=3000)
+        self.assertNotIn("ConfirmPanel", sim.state()["objects"])
+
 if __name__ == "__main__":
     unittest.main()
