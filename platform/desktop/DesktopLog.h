@@ -1,6 +1,12 @@
 // The debug log on desktop: each line to standard error and, when asked, to
 // a file; kept for the automation mode ("log" and "until") until taken.
 // Main thread only (a backend's worker thread hands its lines over first).
+//
+// Standard error usually is a pipe that another process reads. The lines
+// written while the main loop handles one event go out in one write, just
+// before the loop next waits: one wake-up of the reader instead of one per
+// line (a page message writes three to five). Outside the main loop each
+// line goes out at once. The file gets each line as it is logged.
 #pragma once
 
 #include "platform/Platform.h"
@@ -9,6 +15,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+typedef struct _GSource GSource;
 
 class CDesktopLog : public IDebugLog {
 public:
@@ -20,6 +28,8 @@ public:
     // Appends every line to szFile too; false (and stderr only) when it cannot be opened.
     bool openFile(const std::string& szFile);
     void log(const std::string& szLine) override;
+    // Writes the lines still held for standard error.
+    void flush();
 
     // Lines since the last take, then cleared.
     std::vector<std::string> takeLines();
@@ -29,7 +39,11 @@ public:
     void setListener(std::function<void(const std::string&)> fnListener) { _fnListener = std::move(fnListener); }
 
 private:
+    void _holdForLoop();
+
     std::FILE* _pFile = nullptr;
+    std::string _szHeld;           // lines for standard error, not yet written
+    GSource* _pFlusher = nullptr;  // writes _szHeld before the main loop waits
     std::vector<std::string> _aPending;
     std::function<void(const std::string&)> _fnListener;
 };

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <glib.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 TEST(CurlHttpClient, EncodesFieldsInOrder) {
@@ -184,4 +189,50 @@ TEST(DesktopLog, KeepsLinesUntilTakenAndCopiesThemToTheFile) {
     std::ifstream in(szFile);
     std::string szAll((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(szAll, "from an earlier run\nCallFromJS[{\"action\":\"init_homepage\"}]\nENDSPLASHSCREEN\nafter\n");
+}
+
+// Standard error gets every line in order: at once outside the main loop, and
+// the lines of one main-loop event together before the loop waits again.
+TEST(DesktopLog, WritesStandardErrorLinesInOrderBeforeTheLoopWaits) {
+    CTempFolder oDir("zuna-log-stderr");
+    const std::string szFile = oDir.path() + "/stderr.txt";
+    auto readAll = [&] {
+        std::ifstream in(szFile);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const int iSaved = dup(STDERR_FILENO);
+    const int iFile = open(szFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(iFile, 0);
+    dup2(iFile, STDERR_FILENO);
+    close(iFile);
+    std::string szOutside, szInEvent, szAfterEvent;
+    {
+        CDesktopLog oLog;
+        oLog.log("first");
+        szOutside = readAll();
+        struct CEvent {
+            CDesktopLog* pLog;
+            std::function<std::string()> fnRead;
+            std::string* pSeen;
+        } oEvent{&oLog, readAll, &szInEvent};
+        g_idle_add_once(
+            [](gpointer p) {
+                auto* pEvent = static_cast<CEvent*>(p);
+                pEvent->pLog->log("second");
+                pEvent->pLog->log("third");
+                *pEvent->pSeen = pEvent->fnRead();
+            },
+            &oEvent);
+        while (szInEvent.empty() && g_main_context_iteration(nullptr, FALSE)) {
+        }
+        g_main_context_iteration(nullptr, FALSE);  // the next iteration prepares, then polls
+        szAfterEvent = readAll();
+        oLog.log("fourth");
+    }
+    dup2(iSaved, STDERR_FILENO);
+    close(iSaved);
+    EXPECT_EQ(szOutside, "first\n");
+    EXPECT_EQ(szInEvent, "first\n");
+    EXPECT_EQ(szAfterEvent, "first\nsecond\nthird\n");
+    EXPECT_EQ(readAll(), "first\nsecond\nthird\nfourth\n");
 }
