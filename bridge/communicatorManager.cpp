@@ -93,13 +93,18 @@ public:
 
     // Stripped text of a top-level field (or of szObject.szName).
     std::string stripped(const char* szName, const char* szObject = nullptr) {
-        const std::optional<std::string> szRaw = raw(szName, szObject);
-        if (!szRaw) return {};
-        if (szRaw->size() < 2) {
-            _fail("field \"" + _label(szName, szObject) + "\" too short: " + *szRaw);
+        if (szObject) {
+            const std::optional<std::string> szRaw = raw(szName, szObject);
+            return szRaw ? _strip(*szRaw, szName, szObject) : std::string();
+        }
+        // A top-level field is read in place: one copy, of the stripped text only.
+        if (!_szError.empty()) return {};
+        const std::optional<std::string_view> szRaw = _oMessage.rawFieldView(szName);
+        if (!szRaw) {
+            _fail(MISSING_FIELD_PREFIX + "\"" + _label(szName, szObject) + "\"");
             return {};
         }
-        return szRaw->substr(1, szRaw->size() - 2);
+        return _strip(*szRaw, szName, szObject);
     }
 
     // Raw JSON text of a field (none, with the failure noted, when absent).
@@ -125,6 +130,13 @@ public:
     }
 
 private:
+    std::string _strip(std::string_view szRaw, const char* szName, const char* szObject) {
+        if (szRaw.size() < 2) {
+            _fail("field \"" + _label(szName, szObject) + "\" too short: " + std::string(szRaw));
+            return {};
+        }
+        return std::string(szRaw.substr(1, szRaw.size() - 2));
+    }
     static std::string _label(const char* szName, const char* szObject) {
         return szObject ? std::string(szObject) + "." + szName : std::string(szName);
     }
@@ -138,7 +150,14 @@ private:
     mutable bool _bLogged = false;
 };
 
-void ignored(const std::string& szWhy) { CDebug::log(std::string(communicatorManager::IGNORED_PREFIX) + szWhy); }
+// The line is built in one allocation: this runs for every page text that is no message.
+void ignored(std::string_view szWhy) {
+    const std::string_view szPrefix = communicatorManager::IGNORED_PREFIX;
+    std::string szLine;
+    szLine.reserve(szPrefix.size() + szWhy.size());
+    szLine.append(szPrefix).append(szWhy);
+    CDebug::log(szLine);
+}
 
 void evaluate(const std::string& szScript) { CWebView::evaluateJS(szScript); }
 
@@ -303,9 +322,11 @@ void onLogMessage(CFieldReader& oFields) {
     CDebug::log(szMessage);
 }
 
+// The action names are views with their lengths known when compiled: a
+// comparison with the action checks the length first, with no strlen.
 struct CButtonAction {
-    const char* szShow;
-    const char* szHide;
+    std::string_view szShow;
+    std::string_view szHide;
     const char* szButton;
 };
 
