@@ -84,29 +84,7 @@ struct Waiter {
 
 }  // namespace
 
-std::string CAutomation::jsonString(const std::string& sz) {
-    std::string szOut = "\"";
-    for (unsigned char c : sz) {
-        switch (c) {
-            case '"': szOut += "\\\""; break;
-            case '\\': szOut += "\\\\"; break;
-            case '\n': szOut += "\\n"; break;
-            case '\r': szOut += "\\r"; break;
-            case '\t': szOut += "\\t"; break;
-            case '\b': szOut += "\\b"; break;
-            case '\f': szOut += "\\f"; break;
-            default:
-                if (c < 0x20) {
-                    char a[8];
-                    std::snprintf(a, sizeof a, "\\u%04x", c);
-                    szOut += a;
-                } else {
-                    szOut += static_cast<char>(c);
-                }
-        }
-    }
-    return szOut + "\"";
-}
+std::string CAutomation::jsonString(const std::string& sz) { return jsonQuoted(sz); }
 
 std::string CAutomation::error(const std::string& szMessage) {
     return "{\"ok\":false,\"error\":" + jsonString(szMessage) + "}";

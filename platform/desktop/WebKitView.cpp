@@ -1,6 +1,7 @@
 #include "platform/desktop/WebKitView.h"
 
 #include "platform/desktop/DeviceWindow.h"
+#include "platform/json/Json.h"
 #include "platform/scene/Scene.h"
 
 #include <gtk/gtk.h>
@@ -14,26 +15,11 @@ constexpr const char* RELAY_EVENT = "zuna-shell-post";
 
 // A JavaScript string literal of sz (JSON string rules, also safe inside a script).
 std::string jsString(const std::string& sz) {
-    std::string szOut = "\"";
-    for (unsigned char c : sz) {
-        switch (c) {
-            case '"': szOut += "\\\""; break;
-            case '\\': szOut += "\\\\"; break;
-            case '\n': szOut += "\\n"; break;
-            case '\r': szOut += "\\r"; break;
-            case '\t': szOut += "\\t"; break;
-            case '<': szOut += "\\u003c"; break;
-            default:
-                if (c < 0x20) {
-                    char a[8];
-                    g_snprintf(a, sizeof a, "\\u%04x", c);
-                    szOut += a;
-                } else {
-                    szOut += static_cast<char>(c);
-                }
-        }
-    }
-    return szOut + "\"";
+    std::string szQuoted = jsonQuoted(sz);
+    // "<" never stands in an escape, so "</script>" cannot end an inline script.
+    for (std::size_t i = szQuoted.find('<'); i != std::string::npos; i = szQuoted.find('<', i + 6))
+        szQuoted.replace(i, 1, "\\u003c");
+    return szQuoted;
 }
 
 // State handed to an engine call that answers later: the view may be gone by then.

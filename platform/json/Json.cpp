@@ -271,6 +271,13 @@ bool decodeName(std::string_view szRaw, std::string& szOut) {
 
 }  // namespace
 
+std::string jsonQuoted(std::string_view sz) {
+    std::string szOut;
+    szOut.reserve(sz.size() + 2);
+    appendEscaped(szOut, sz);
+    return szOut;
+}
+
 // --- CJsonMessage ---------------------------------------------------------------
 
 std::optional<CJsonMessage> CJsonMessage::parseObject(std::string_view szText) {

@@ -70,6 +70,9 @@ private:
 // Validates the whole text as one JSON value (DOM parser).
 bool isValidJson(std::string_view szText);
 
+// The JSON text of a string: quoted, with the escapes JSON writes.
+std::string jsonQuoted(std::string_view sz);
+
 class CJsonValue {
 public:
     enum class EType { Null, Bool, Number, String, Array, Object };

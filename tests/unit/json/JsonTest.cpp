@@ -227,6 +227,19 @@ namespace {
 // Mutated page messages: whatever the text, nothing crashes, and what is
 // accepted is consistent (each field's raw text is itself one valid value,
 // printing and parsing again is stable).
+TEST(JsonQuoted, QuotesAndEscapesSoTheTextReadsBackExactly) {
+    const std::string aTexts[] = {"", "plain", "say \"hi\"", "back\\slash", "line\nfeed\ttab\r\b\f",
+                                  std::string("nul\0byte", 8), "\x01\x1f", "caf\xc3\xa9 </script>"};
+    for (const std::string& sz : aTexts) {
+        const std::string szQuoted = jsonQuoted(sz);
+        auto oValue = CJsonValue::parse(szQuoted);
+        ASSERT_TRUE(oValue && oValue->isString()) << szQuoted;
+        EXPECT_EQ(oValue->asString(), sz) << szQuoted;
+        EXPECT_EQ(oValue->printed(), szQuoted) << "printed differently from the JSON writer";
+    }
+    EXPECT_EQ(jsonQuoted("a\"\n\x01"), "\"a\\\"\\n\\u0001\"");
+}
+
 TEST(JsonFuzz, MutatedMessagesKeepTheInvariants) {
     const std::string aSeeds[] = {
         R"({"action":"game_init","params":{"orientation":"portrait","gamename":"g\"1"}})",
