@@ -191,8 +191,9 @@ TEST(DesktopLog, KeepsLinesUntilTakenAndCopiesThemToTheFile) {
     EXPECT_EQ(szAll, "from an earlier run\nCallFromJS[{\"action\":\"init_homepage\"}]\nENDSPLASHSCREEN\nafter\n");
 }
 
-// Standard error gets every line in order: at once outside the main loop, and
-// the lines of one main-loop event together before the loop waits again.
+// Standard error gets every line in order: at once outside the main loop and
+// for the first line of a main-loop event, the event's further lines together
+// before the loop waits again.
 TEST(DesktopLog, WritesStandardErrorLinesInOrderBeforeTheLoopWaits) {
     CTempFolder oDir("zuna-log-stderr");
     const std::string szFile = oDir.path() + "/stderr.txt";
@@ -232,7 +233,7 @@ TEST(DesktopLog, WritesStandardErrorLinesInOrderBeforeTheLoopWaits) {
     dup2(iSaved, STDERR_FILENO);
     close(iSaved);
     EXPECT_EQ(szOutside, "first\n");
-    EXPECT_EQ(szInEvent, "first\n");
+    EXPECT_EQ(szInEvent, "first\nsecond\n");
     EXPECT_EQ(szAfterEvent, "first\nsecond\nthird\n");
     EXPECT_EQ(readAll(), "first\nsecond\nthird\nfourth\n");
 }
