@@ -31,8 +31,7 @@ const std::array<CAdsEvent::HandlerListPtr, CAdMob::EVENT_COUNT>& CAdMob::defaul
     return s_aLists;
 }
 
-CAdMob::CAdMob(std::string szBannerID, std::string szInterstitialID, std::string szRewardedID,
-               std::int32_t iProviderID)
+CAdMob::CAdMob(std::string szBannerID, std::string szInterstitialID, std::string szRewardedID, std::int32_t iProviderID)
     : _szBannerID(std::move(szBannerID)),
       _szInterstitialID(std::move(szInterstitialID)),
       _szRewardedID(std::move(szRewardedID)),

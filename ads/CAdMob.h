@@ -72,9 +72,7 @@ public:
     CAdsEvent& RewardedHandleOnAdLoaded() override { return event(EEvent::RewardedHandleOnAdLoaded); }
     CAdsEvent& RewardedHandleOnAdFailedToLoad() override { return event(EEvent::RewardedHandleOnAdFailedToLoad); }
     CAdsEvent& RewardedHandleOnAdClosed() override { return event(EEvent::RewardedHandleOnAdClosed); }
-    CAdsEvent& RewardedHandleOnUserEarnedReward() override {
-        return event(EEvent::RewardedHandleOnUserEarnedReward);
-    }
+    CAdsEvent& RewardedHandleOnUserEarnedReward() override { return event(EEvent::RewardedHandleOnUserEarnedReward); }
     CAdsEvent& RewardedHandleOnAdFailedToShow() override { return event(EEvent::RewardedHandleOnAdFailedToShow); }
 
     // --- The other events (nothing in the shell listens to them) ------------------------------------

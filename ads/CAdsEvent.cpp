@@ -27,7 +27,8 @@ bool CAdsEvent::unsubscribe(int iToken) {
     HandlerListPtr pOld = _pHandlers.load();
     HandlerListPtr pNew;
     do {
-        const auto it = std::find_if(pOld->begin(), pOld->end(), [iToken](const Entry& o) { return o.iToken == iToken; });
+        const auto it =
+            std::find_if(pOld->begin(), pOld->end(), [iToken](const Entry& o) { return o.iToken == iToken; });
         if (it == pOld->end()) return false;
         auto pList = std::make_shared<HandlerList>(*pOld);
         pList->erase(pList->begin() + (it - pOld->begin()));
@@ -43,6 +44,5 @@ void CAdsEvent::raise(const CParamList& aParam) const {
 }
 
 CAdsEvent::HandlerListPtr CAdsEvent::makeDoNothingList() {
-    return std::make_shared<const HandlerList>(
-        HandlerList{Entry{0, AdsEventHandler::free([](const CParamList*) {})}});
+    return std::make_shared<const HandlerList>(HandlerList{Entry{0, AdsEventHandler::free([](const CParamList*) {})}});
 }

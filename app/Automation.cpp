@@ -15,10 +15,10 @@
 #include <gio/gio.h>
 #include <gio/gunixinputstream.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -62,8 +62,10 @@ Rect screenRect(CGameObject& oObject) {
     Rect rWorld{};
     auto* pSprite = oObject.getComponent<CSpriteRenderer>();
     auto* pHit = oObject.getComponent<CHitArea>();
-    if (pSprite && pSprite->sprite()) rWorld = pSprite->worldBounds();
-    else if (pHit) rWorld = pHit->worldBounds();
+    if (pSprite && pSprite->sprite())
+        rWorld = pSprite->worldBounds();
+    else if (pHit)
+        rWorld = pHit->worldBounds();
     else {
         Vec3 v = oObject.worldPosition();
         rWorld = {v.x, v.y, 0, 0};
@@ -90,8 +92,7 @@ std::string CAutomation::error(const std::string& szMessage) {
     return "{\"ok\":false,\"error\":" + jsonString(szMessage) + "}";
 }
 
-CAutomation::CAutomation(CDesktopPlatform& oPlatform, CShellProbe oProbe, std::function<void()> fnQuit,
-                         int iReplyFd)
+CAutomation::CAutomation(CDesktopPlatform& oPlatform, CShellProbe oProbe, std::function<void()> fnQuit, int iReplyFd)
     : _oPlatform(oPlatform), _oProbe(std::move(oProbe)), _fnQuit(std::move(fnQuit)), _iReplyFd(iReplyFd) {}
 
 CAutomation::~CAutomation() {
@@ -166,7 +167,8 @@ void CAutomation::_pump() {
         // Next command from the main loop, not from inside this one's callback;
         // at default priority, as idle sources starve while the window repaints
         // without a pause (a slow software render under load).
-        g_timeout_add_once(0, [](gpointer pSelf) { static_cast<CAutomation*>(pSelf)->_pump(); }, this);
+        g_timeout_add_once(
+            0, [](gpointer pSelf) { static_cast<CAutomation*>(pSelf)->_pump(); }, this);
     });
 }
 
@@ -207,10 +209,13 @@ void CAutomation::run(const std::string& szLine, Reply fnReply) {
         auto iMs = millis(o, "ms");
         if (!iMs) return fnReply(error("wait needs \"ms\": a number of milliseconds"));
         auto* pReply = new Reply(std::move(fnReply));
-        g_timeout_add_once(static_cast<guint>(*iMs), [](gpointer p) {
-            std::unique_ptr<Reply> pReply(static_cast<Reply*>(p));
-            (*pReply)(OK);
-        }, pReply);
+        g_timeout_add_once(
+            static_cast<guint>(*iMs),
+            [](gpointer p) {
+                std::unique_ptr<Reply> pReply(static_cast<Reply*>(p));
+                (*pReply)(OK);
+            },
+            pReply);
     } else if (szCmd == "until") {
         _cmdUntil(o, std::move(fnReply));
     } else if (szCmd == "tap" || szCmd == "press" || szCmd == "move" || szCmd == "release") {
@@ -221,8 +226,10 @@ void CAutomation::run(const std::string& szLine, Reply fnReply) {
     } else if (szCmd == "focus" || szCmd == "network") {
         const CJsonValue* pValue = o.get("value");
         if (!pValue || !pValue->isBool()) return fnReply(error(szCmd + " needs \"value\": true or false"));
-        if (szCmd == "focus") oWindow.setFocus(pValue->asBool());
-        else _oPlatform.device().setNetworkReachable(pValue->asBool());
+        if (szCmd == "focus")
+            oWindow.setFocus(pValue->asBool());
+        else
+            _oPlatform.device().setNetworkReachable(pValue->asBool());
         fnReply(OK);
     } else if (szCmd == "screen") {
         auto fW = coordinate(o, "width"), fH = coordinate(o, "height");
@@ -236,8 +243,10 @@ void CAutomation::run(const std::string& szLine, Reply fnReply) {
         CWebKitView* pView = _oPlatform.webView();
         if (!pView) return fnReply(error("there is no web view yet"));
         pView->evaluateForAutomation(pJs->asString(), [fnReply](bool bOk, const std::string& szValue) {
-            if (bOk) fnReply("{\"ok\":true,\"value\":" + szValue + "}");
-            else fnReply(error(szValue));
+            if (bOk)
+                fnReply("{\"ok\":true,\"value\":" + szValue + "}");
+            else
+                fnReply(error(szValue));
         });
     } else if (szCmd == "state") {
         _cmdState(std::move(fnReply));
@@ -407,8 +416,9 @@ void CAutomation::_cmdFind(const CJsonValue& o, Reply fnReply) {
     if (!pObject) return fnReply("{\"ok\":true,\"found\":false}");
     Rect r = screenRect(*pObject);
     fnReply("{\"ok\":true,\"found\":true,\"active\":" + boolean(pObject->activeInHierarchy()) + ",\"rect\":[" +
-            std::to_string(static_cast<int>(std::lround(r.x))) + "," + std::to_string(static_cast<int>(std::lround(r.y))) +
-            "," + std::to_string(static_cast<int>(std::lround(r.width))) + "," +
+            std::to_string(static_cast<int>(std::lround(r.x))) + "," +
+            std::to_string(static_cast<int>(std::lround(r.y))) + "," +
+            std::to_string(static_cast<int>(std::lround(r.width))) + "," +
             std::to_string(static_cast<int>(std::lround(r.height))) + "]}");
 }
 

@@ -12,10 +12,10 @@
 
 #include <gtk/gtk.h>
 
-#include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +34,8 @@ struct CSimulator {
 };
 
 void quitSoon(CSimulator* p) {
-    g_timeout_add_once(0, [](gpointer pApp) { g_application_quit(G_APPLICATION(pApp)); }, p->pApp);
+    g_timeout_add_once(
+        0, [](gpointer pApp) { g_application_quit(G_APPLICATION(pApp)); }, p->pApp);
 }
 
 void onActivate(GtkApplication* pApp, gpointer pData) {
@@ -65,8 +66,8 @@ void onActivate(GtkApplication* pApp, gpointer pData) {
     CShellHost::start();
 
     if (p->oOptions.bControl) {
-        p->pAutomation = std::make_unique<CAutomation>(*p->pPlatform, CShellHost::probe(), [p] { quitSoon(p); },
-                                                      p->iReplyFd);
+        p->pAutomation = std::make_unique<CAutomation>(
+            *p->pPlatform, CShellHost::probe(), [p] { quitSoon(p); }, p->iReplyFd);
         p->pAutomation->start();
     }
     // Closing the window ends the run; the window itself goes with the platform.

@@ -30,13 +30,13 @@ private:
 };
 
 struct CFigureLine {
-    std::string szFigure;   // "2", "3", ...
-    std::string szItem;     // what was measured
-    std::string szMeasured; // with its unit
-    std::string szFloor;    // with its unit, or "-"
-    std::string szRatio;    // "1.23x", "+12.0 MB", or "-"
-    std::string szTarget;   // "<= 3.00x", or "-"
-    std::string szVerdict;  // "meets", "MISSES", "-"
+    std::string szFigure;    // "2", "3", ...
+    std::string szItem;      // what was measured
+    std::string szMeasured;  // with its unit
+    std::string szFloor;     // with its unit, or "-"
+    std::string szRatio;     // "1.23x", "+12.0 MB", or "-"
+    std::string szTarget;    // "<= 3.00x", or "-"
+    std::string szVerdict;   // "meets", "MISSES", "-"
 };
 
 // Prints a heading for a group of lines.

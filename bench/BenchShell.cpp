@@ -7,10 +7,10 @@
 #include "platform/scene/Scene.h"
 #include "platform/tween/Tween.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 void CBenchShell::resetProcessState() {
     // The scene first: its components' onDestroy may read the slots the resets clear.
@@ -57,7 +57,8 @@ void CBenchShell::clearRecords() {
 
 CBenchFolder::CBenchFolder(const std::string& szName) {
     const char* szRoot = std::getenv("ZUNA_BENCH_DIR");
-    std::filesystem::path oBase = szRoot && *szRoot ? std::filesystem::path(szRoot) : std::filesystem::temp_directory_path();
+    std::filesystem::path oBase =
+        szRoot && *szRoot ? std::filesystem::path(szRoot) : std::filesystem::temp_directory_path();
     oBase /= szName + "-" + std::to_string(::getpid());
     std::error_code ec;
     std::filesystem::remove_all(oBase, ec);

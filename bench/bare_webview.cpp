@@ -36,8 +36,7 @@ void onMessage(WebKitUserContentManager*, JSCValue* pValue, gpointer pData) {
     char* sz = jsc_value_to_string(pValue);
     std::fprintf(stderr, "bare: message %s\n", sz ? sz : "");
     g_free(sz);
-    webkit_web_view_evaluate_javascript(p->pView, p->szAnswer.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr);
+    webkit_web_view_evaluate_javascript(p->pView, p->szAnswer.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer pData) {
@@ -60,7 +59,8 @@ void onActivate(GtkApplication* pApp, gpointer pData) {
     g_signal_connect(pContent, "script-message-received::bare", G_CALLBACK(onMessage), p);
     webkit_user_content_manager_register_script_message_handler(pContent, "bare", nullptr);
     WebKitUserScript* pScript = webkit_user_script_new(
-        "window.ZunaShell = { postMessage: function (t) { window.webkit.messageHandlers.bare.postMessage(String(t)); } };",
+        "window.ZunaShell = { postMessage: function (t) { window.webkit.messageHandlers.bare.postMessage(String(t)); } "
+        "};",
         WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(pContent, pScript);
     webkit_user_script_unref(pScript);
@@ -80,11 +80,16 @@ int main(int argc, char** argv) {
     CBare oBare;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string szName = argv[i], szValue = argv[i + 1];
-        if (szName == "--site") oBare.szSite = szValue;
-        else if (szName == "--url") oBare.szUrl = szValue;
-        else if (szName == "--answer") oBare.szAnswer = szValue;
-        else if (szName == "--width") oBare.iWidth = std::atoi(szValue.c_str());
-        else if (szName == "--height") oBare.iHeight = std::atoi(szValue.c_str());
+        if (szName == "--site")
+            oBare.szSite = szValue;
+        else if (szName == "--url")
+            oBare.szUrl = szValue;
+        else if (szName == "--answer")
+            oBare.szAnswer = szValue;
+        else if (szName == "--width")
+            oBare.iWidth = std::atoi(szValue.c_str());
+        else if (szName == "--height")
+            oBare.iHeight = std::atoi(szValue.c_str());
     }
     if (oBare.szSite.empty() || oBare.szUrl.empty()) {
         std::fprintf(stderr, "usage: bare-webview --site DIR --url HOME_PAGE --answer SCRIPT\n");

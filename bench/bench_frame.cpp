@@ -111,8 +111,9 @@ void rasterFrame(benchmark::State& oState) {
 #endif
 
 void printFigures(const CBenchTimes& oTimes) {
-    printFigureHeading("figure 4: one native frame, game overlay and options panel up, 1080 x 1920, vs the 16.67 ms "
-                       "budget of 60 fps (target <= 5 %)");
+    printFigureHeading(
+        "figure 4: one native frame, game overlay and options panel up, 1080 x 1920, vs the 16.67 ms "
+        "budget of 60 fps (target <= 5 %)");
     if (auto fNs = oTimes.ns("frame/shell")) {
         const double fShare = *fNs / BUDGET_NS;
         char aShare[32];
@@ -123,8 +124,8 @@ void printFigures(const CBenchTimes& oTimes) {
     if (auto fNs = oTimes.ns("frame/raster")) {
         char aShare[32];
         std::snprintf(aShare, sizeof aShare, "%.1f %%", *fNs / BUDGET_NS * 100.0);
-        printFigure({"4r", "simulator rasterising of that frame (cairo)", formatNs(*fNs), "16.67 ms", aShare, "-",
-                     "-"});
+        printFigure(
+            {"4r", "simulator rasterising of that frame (cairo)", formatNs(*fNs), "16.67 ms", aShare, "-", "-"});
     }
 }
 

@@ -58,7 +58,8 @@ const std::vector<CMessageCase>& messageCases() {
         {"send_score", R"({"action":"send_score","score":"12500"})", false},
         {"start_session", R"({"action":"start_session"})", false},
         {"trace", R"({"action":"trace","message":"level 3 loaded in 412 ms"})", false},
-        {"javascript_error", R"({"action":"javascript_error","message":"TypeError: x is undefined at game.js:12"})", false},
+        {"javascript_error", R"({"action":"javascript_error","message":"TypeError: x is undefined at game.js:12"})",
+         false},
         {"unknown action", R"({"action":"no_such_action","value":"1"})", false},
         {"ignored: no JSON object", R"({"action":"game_init","params":)", false},
         {"init_homepage", R"({"action":"init_homepage"})", true},
@@ -175,8 +176,10 @@ struct CListOp {
 
 const std::vector<CListOp>& listOps() {
     static const std::vector<CListOp> s_aOps = {
-        {"getFavouriteList", false, false, [](const std::string&) { benchmark::DoNotOptimize(gameStateManager::getFavouriteList()); }},
-        {"getNumFavourites", false, false, [](const std::string&) { benchmark::DoNotOptimize(gameStateManager::getNumFavourites()); }},
+        {"getFavouriteList", false, false,
+         [](const std::string&) { benchmark::DoNotOptimize(gameStateManager::getFavouriteList()); }},
+        {"getNumFavourites", false, false,
+         [](const std::string&) { benchmark::DoNotOptimize(gameStateManager::getNumFavourites()); }},
         {"isFavouriteGame (last name)", false, false,
          [](const std::string& szProbe) { benchmark::DoNotOptimize(gameStateManager::isFavouriteGame(szProbe)); }},
         {"toggleFavourite (add a name)", false, true,
@@ -191,12 +194,15 @@ const std::vector<CListOp>& listOps() {
     return s_aOps;
 }
 
-std::string listCaseName(const CListOp& oOp, int iCount) { return std::string("list/") + oOp.szName + "/" + std::to_string(iCount); }
+std::string listCaseName(const CListOp& oOp, int iCount) {
+    return std::string("list/") + oOp.szName + "/" + std::to_string(iCount);
+}
 
 void listOperation(benchmark::State& oState, const CListOp* pOp, int iCount) {
     CProtocolFixture& oFixture = fixture();
     IKeyValueStore* pStore = oFixture.pShell->platform().store();
-    const std::string szKey = pOp->bRecentlyPlayed ? gameStateManager::s_szRecentlyPlayedKey : gameStateManager::s_szFavouriteSaveKey;
+    const std::string szKey =
+        pOp->bRecentlyPlayed ? gameStateManager::s_szRecentlyPlayedKey : gameStateManager::s_szFavouriteSaveKey;
     const std::string szEntry = listEntry(szKey, iCount);
     const std::string szProbe = nameOf(iCount - 1);
     if (!pStore || !pStore->set(szKey, szEntry)) {
@@ -229,32 +235,44 @@ void registerCases() {
 }
 
 void printFigures(const CBenchTimes& oTimes) {
-    printFigureHeading("figure 2: communicatorManager::manageMessage per message vs simdjson parsing the same text "
-                       "(target <= 3x for actions that touch no store)");
+    printFigureHeading(
+        "figure 2: communicatorManager::manageMessage per message vs simdjson parsing the same text "
+        "(target <= 3x for actions that touch no store)");
     for (const bool bStore : {false, true}) {
-        if (bStore) printFigureHeading("figure 2, store actions (player data in a file: WAL, synchronous FULL), reported only");
+        if (bStore)
+            printFigureHeading("figure 2, store actions (player data in a file: WAL, synchronous FULL), reported only");
         for (const CMessageCase& oCase : messageCases()) {
             if (oCase.bStore != bStore) continue;
             auto it = s_aMessageTimes.find(oCase.szAction);
             if (it == s_aMessageTimes.end() || it->second.fFloorNs <= 0.0) continue;
             const double fPerShell = it->second.fShellNs, fPerFloor = it->second.fFloorNs;
             const double fRatio = fPerShell / fPerFloor;
-            CFigureLine oLine{bStore ? "2s" : "2", oCase.szAction, formatNs(fPerShell), formatNs(fPerFloor),
-                              formatRatio(fRatio), bStore ? "-" : "<= 3.00x",
+            CFigureLine oLine{bStore ? "2s" : "2",
+                              oCase.szAction,
+                              formatNs(fPerShell),
+                              formatNs(fPerFloor),
+                              formatRatio(fRatio),
+                              bStore ? "-" : "<= 3.00x",
                               bStore ? "-" : (fRatio <= MESSAGE_TARGET ? "meets" : "MISSES")};
             printFigure(oLine);
         }
     }
 
-    printFigureHeading("lists: favourites and recently played operations by the number of stored names "
-                       "(store in a file); growth = time at 10000 / time at 100");
+    printFigureHeading(
+        "lists: favourites and recently played operations by the number of stored names "
+        "(store in a file); growth = time at 10000 / time at 100");
     for (const CListOp& oOp : listOps()) {
         auto f1 = oTimes.ns(listCaseName(oOp, 1));
         auto f100 = oTimes.ns(listCaseName(oOp, 100));
         auto f10000 = oTimes.ns(listCaseName(oOp, 10000));
         if (!f1 || !f100 || !f10000) continue;
-        CFigureLine oLine{"L", oOp.szName, formatNs(*f1) + " / " + formatNs(*f100) + " / " + formatNs(*f10000), "-",
-                          formatRatio(*f10000 / *f100), "-", "-"};
+        CFigureLine oLine{"L",
+                          oOp.szName,
+                          formatNs(*f1) + " / " + formatNs(*f100) + " / " + formatNs(*f10000),
+                          "-",
+                          formatRatio(*f10000 / *f100),
+                          "-",
+                          "-"};
         printFigure(oLine);
     }
 }

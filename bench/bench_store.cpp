@@ -152,8 +152,9 @@ void saveThenLoad(benchmark::State& oState, const CSize* pSize) {
 }
 
 void printFigures() {
-    printFigureHeading("figure 3: saveGame then loadGame vs raw SQLite insert and select of the same bytes "
-                       "(file, WAL, synchronous FULL; target <= 1.5x at each size)");
+    printFigureHeading(
+        "figure 3: saveGame then loadGame vs raw SQLite insert and select of the same bytes "
+        "(file, WAL, synchronous FULL; target <= 1.5x at each size)");
     for (const CSize& oSize : SIZES) {
         auto it = s_aTimes.find(oSize.iBytes);
         if (it == s_aTimes.end() || it->second.fFloorNs <= 0.0) continue;

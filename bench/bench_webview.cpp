@@ -25,11 +25,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -63,8 +63,10 @@ public:
         posix_spawn_file_actions_init(&oActions);
         posix_spawn_file_actions_adddup2(&oActions, aErr[1], STDERR_FILENO);
         posix_spawn_file_actions_addopen(&oActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        if (bStdinPipe) posix_spawn_file_actions_adddup2(&oActions, aIn[0], STDIN_FILENO);
-        else posix_spawn_file_actions_addopen(&oActions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (bStdinPipe)
+            posix_spawn_file_actions_adddup2(&oActions, aIn[0], STDIN_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&oActions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         std::vector<char*> aArgv;
         for (const std::string& sz : aArgs) aArgv.push_back(const_cast<char*>(sz.c_str()));
         aArgv.push_back(nullptr);
@@ -92,7 +94,8 @@ public:
             const auto tNow = Clock::now();
             if (tNow >= tEnd || _iErr < 0) return false;
             pollfd oPoll{_iErr, POLLIN, 0};
-            const int iWait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tNow).count());
+            const int iWait =
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tNow).count());
             if (poll(&oPoll, 1, std::max(1, iWait)) <= 0) continue;
             char a[65536];
             const ssize_t n = read(_iErr, a, sizeof a);
@@ -113,8 +116,10 @@ public:
     // Ends the child: a quit command (or SIGTERM), then SIGKILL after 5 s.
     void stop(const std::string& szQuit) {
         if (_iPid <= 0) return;
-        if (!szQuit.empty()) send(szQuit);
-        else kill(_iPid, SIGTERM);
+        if (!szQuit.empty())
+            send(szQuit);
+        else
+            kill(_iPid, SIGTERM);
         for (int i = 0; i < 500; ++i) {
             if (waitpid(_iPid, nullptr, WNOHANG) == _iPid) {
                 _iPid = -1;
@@ -351,8 +356,9 @@ int main() {
     const char* szOnly = std::getenv("ZUNA_BENCH_ONLY");
     const bool bRoundTripOnly = szOnly && std::string(szOnly) == "roundtrip";
 
-    printFigureHeading("figure 1: page -> shell -> page round trip (get_save_data answered by "
-                       "unityToGameReceiveSaveData, 1000 in the page) vs the bare WebKitGTK program");
+    printFigureHeading(
+        "figure 1: page -> shell -> page round trip (get_save_data answered by "
+        "unityToGameReceiveSaveData, 1000 in the page) vs the bare WebKitGTK program");
     // Runs alternate, bare then shell, so that a busy moment of the machine
     // falls on both alike; each side's figure is its median run.
     std::vector<double> aBareTrips, aShellTrips;
@@ -383,15 +389,17 @@ int main() {
             if (o.bOk) aValues.push_back(o.*pField);
         return median(aValues);
     };
-    printFigureHeading("figure 5: process start to first native frame and to the first page message of the home "
-                       "page (median of 3 starts) vs the bare WebKitGTK program");
+    printFigureHeading(
+        "figure 5: process start to first native frame and to the first page message of the home "
+        "page (median of 3 starts) vs the bare WebKitGTK program");
     ratioLine("5", "start to first native frame", medianOf(aShell, &CStart::fFrameMs),
               medianOf(aBare, &CStart::fFrameMs), 1.2, ms);
     ratioLine("5", "start to first page message", medianOf(aShell, &CStart::fMessageMs),
               medianOf(aBare, &CStart::fMessageMs), 1.2, ms);
 
-    printFigureHeading("figure 6: peak resident memory with the home page up vs the bare WebKitGTK program "
-                       "(target: floor + 30 MB)");
+    printFigureHeading(
+        "figure 6: peak resident memory with the home page up vs the bare WebKitGTK program "
+        "(target: floor + 30 MB)");
     const CMemory oShellMem = aShell.back().oMemory, oBareMem = aBare.back().oMemory;
     const double fExtra = oShellMem.fMainMb - oBareMem.fMainMb;
     char aExtra[32];

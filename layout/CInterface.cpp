@@ -33,9 +33,7 @@ void setVisible(CGameObject* pObject, bool bVisible) {
     if (auto* pHit = pObject->getComponent<CHitArea>()) pHit->setEnabled(bVisible);
 }
 
-CGfxButton* buttonOf(CGameObject* pObject) {
-    return pObject ? pObject->getComponent<CGfxButton>() : nullptr;
-}
+CGfxButton* buttonOf(CGameObject* pObject) { return pObject ? pObject->getComponent<CGfxButton>() : nullptr; }
 
 CText* textAt(CGameObject* pObject, const char* szPath) {
     CGameObject* pChild = pObject ? pObject->findPath(szPath) : nullptr;
@@ -292,9 +290,7 @@ void CInterface::resetInterface() {
     for (const char* szName : DYNAMIC_BUTTONS) hideButton(szName);
 }
 
-void CInterface::_tryOnHome(const CParamList* /*aParam*/) {
-    layout_links::tryGoToHome();
-}
+void CInterface::_tryOnHome(const CParamList* /*aParam*/) { layout_links::tryGoToHome(); }
 
 void CInterface::onHome(const CParamList* /*aParam*/) {
     if (!layout_links::testInternetConnection()) return;
@@ -312,7 +308,8 @@ void CInterface::onHome(const CParamList* /*aParam*/) {
 void CInterface::_onConfig(const CParamList* /*aParam*/) {
     const char* szTemplate = "prefab/GameConfigPanelLandscape";
     if (layout_links::isPortrait())
-        szTemplate = layout_links::appState() == settings::STATE_MENU ? "prefab/MenuConfigPanel" : "prefab/GameConfigPanel";
+        szTemplate =
+            layout_links::appState() == settings::STATE_MENU ? "prefab/MenuConfigPanel" : "prefab/GameConfigPanel";
     _oMenuConfigPanel = CResources::instantiate(szTemplate);
     // Without a panel, hiding the page would leave an empty screen.
     if (!_oMenuConfigPanel) {
@@ -322,9 +319,7 @@ void CInterface::_onConfig(const CParamList* /*aParam*/) {
     layout_links::setWebViewVisible(false);
 }
 
-bool CInterface::isMenuActive() const {
-    return static_cast<bool>(_oMenuConfigPanel);
-}
+bool CInterface::isMenuActive() const { return static_cast<bool>(_oMenuConfigPanel); }
 
 void CInterface::exitFromMenu() {
     layout_links::unloadOptionsPanel(_oMenuConfigPanel.get(), layout_links::appState() == settings::STATE_MENU);
@@ -345,21 +340,13 @@ void CInterface::_onHelp(const CParamList* /*aParam*/) {
     layout_links::evaluateJS("unityToGameOnClickHelp()");
 }
 
-void CInterface::_onRestart(const CParamList* /*aParam*/) {
-    layout_links::evaluateJS("unityToGameOnClickRestart()");
-}
+void CInterface::_onRestart(const CParamList* /*aParam*/) { layout_links::evaluateJS("unityToGameOnClickRestart()"); }
 
-void CInterface::_onGameConfig(const CParamList* /*aParam*/) {
-    layout_links::evaluateJS("unityToGameOnClickConfig()");
-}
+void CInterface::_onGameConfig(const CParamList* /*aParam*/) { layout_links::evaluateJS("unityToGameOnClickConfig()"); }
 
-void CInterface::_onPause(const CParamList* /*aParam*/) {
-    layout_links::evaluateJS("unityToGameOnClickPause()");
-}
+void CInterface::_onPause(const CParamList* /*aParam*/) { layout_links::evaluateJS("unityToGameOnClickPause()"); }
 
-CText* CInterface::loadingText() const {
-    return _oTextLoading.get();
-}
+CText* CInterface::loadingText() const { return _oTextLoading.get(); }
 
 int CInterface::getNumDynBut() const {
     int iCount = 0;

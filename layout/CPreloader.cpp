@@ -23,9 +23,7 @@ void CPreloader::awake() {
     _setUp();
 }
 
-void CPreloader::start() {
-    _setUp();
-}
+void CPreloader::start() { _setUp(); }
 
 void CPreloader::_setUp() {
     if (_bSetUp) return;
@@ -75,10 +73,6 @@ void CPreloader::setForHomePage() {
     pText->setText(layout_links::textBackToHome());
 }
 
-CText* CPreloader::progressText() const {
-    return _oProgressText.get();
-}
+CText* CPreloader::progressText() const { return _oProgressText.get(); }
 
-CSpriteRenderer* CPreloader::fill() const {
-    return _oFill.get();
-}
+CSpriteRenderer* CPreloader::fill() const { return _oFill.get(); }

@@ -13,8 +13,10 @@ void CSplashScreen::start() {
     _oFade = pSelf->ref();
     if (!layout_links::firstTimePlay()) return;
 
-    if (CInterface* pInterface = CInterface::s_oInterface.get()) pInterface->cleanHomeInterface();
-    else CDebug::log("CSplashScreen: no overlay yet; the home layout is not cleared");
+    if (CInterface* pInterface = CInterface::s_oInterface.get())
+        pInterface->cleanHomeInterface();
+    else
+        CDebug::log("CSplashScreen: no overlay yet; the home layout is not cleared");
 
     float fFrom = 1.0f;
     if (auto* pRenderer = pSelf->getComponent<CSpriteRenderer>()) fFrom = pRenderer->color().a;

@@ -24,9 +24,7 @@ float reportedDpi() {
 }
 
 // Round to nearest, ties to even: nearbyint under the default rounding mode.
-std::int32_t roundHalfEven(float f) {
-    return static_cast<std::int32_t>(std::nearbyintf(f));
-}
+std::int32_t roundHalfEven(float f) { return static_cast<std::int32_t>(std::nearbyintf(f)); }
 
 // At least two decimal digits with leading zeros, after the sign.
 std::string twoDigits(long long iValue) {
@@ -68,26 +66,19 @@ std::int32_t ctl_utils::DpToPixel(float dp) {
     return roundHalfEven(fProduct + 0.5f);
 }
 
-std::int32_t ctl_utils::DpToPixel(std::int32_t dp) {
-    return DpToPixel(static_cast<float>(dp));
-}
+std::int32_t ctl_utils::DpToPixel(std::int32_t dp) { return DpToPixel(static_cast<float>(dp)); }
 
 std::int32_t ctl_utils::PixelToDp(float px) {
     const float fQuotient = px / GetScale();
     return roundHalfEven(fQuotient - 0.5f);
 }
 
-std::int32_t ctl_utils::PixelToDp(std::int32_t px) {
-    return PixelToDp(static_cast<float>(px));
-}
+std::int32_t ctl_utils::PixelToDp(std::int32_t px) { return PixelToDp(static_cast<float>(px)); }
 
-Vec2 ctl_utils::DpToPixel(Vec2 v) {
-    return {static_cast<float>(DpToPixel(v.x)), static_cast<float>(DpToPixel(v.y))};
-}
+Vec2 ctl_utils::DpToPixel(Vec2 v) { return {static_cast<float>(DpToPixel(v.x)), static_cast<float>(DpToPixel(v.y))}; }
 
 Vec3 ctl_utils::DpToPixel(Vec3 v) {
-    return {static_cast<float>(DpToPixel(v.x)), static_cast<float>(DpToPixel(v.y)),
-            static_cast<float>(DpToPixel(v.z))};
+    return {static_cast<float>(DpToPixel(v.x)), static_cast<float>(DpToPixel(v.y)), static_cast<float>(DpToPixel(v.z))};
 }
 
 Rect ctl_utils::DpToPixel(Rect r) {
@@ -166,13 +157,17 @@ void ctl_utils::setTextProps(CText* oText, const std::string& szFont, const std:
     }
     if (!CResources::loadFont(szFont)) CDebug::log("ctl_utils.setTextProps: font " + szFont + " not found");
     oText->setFont(szFont);
-    if (auto oColor = HexToColor(szColor)) oText->setColor(*oColor);
-    else CDebug::log("ctl_utils.setTextProps: bad colour " + szColor);
+    if (auto oColor = HexToColor(szColor))
+        oText->setColor(*oColor);
+    else
+        CDebug::log("ctl_utils.setTextProps: bad colour " + szColor);
 
     if (oText->effect() == ETextEffect::None) return;
     // Outline first, else drop shadow: a text carries at most one effect.
-    if (auto oStroke = HexToColor(szStrokeColor)) oText->setEffectColor(*oStroke);
-    else CDebug::log("ctl_utils.setTextProps: bad stroke colour " + szStrokeColor);
+    if (auto oStroke = HexToColor(szStrokeColor))
+        oText->setEffectColor(*oStroke);
+    else
+        CDebug::log("ctl_utils.setTextProps: bad stroke colour " + szStrokeColor);
 }
 
 std::mt19937& ctl_utils::randomEngine() {

@@ -81,11 +81,16 @@ inline void unloadOptionsPanel(CGameObject* pPanel, bool bMenuState) {
     if (!pPanel) return;
     auto* pHome = pPanel->getComponent<CMenuConfigPanel>();
     auto* pGame = pPanel->getComponent<CGameConfigPanel>();
-    if (bMenuState && pHome) pHome->unload();
-    else if (!bMenuState && pGame) pGame->unload();
-    else if (pHome) pHome->unload();
-    else if (pGame) pGame->unload();
-    else pPanel->destroy();
+    if (bMenuState && pHome)
+        pHome->unload();
+    else if (!bMenuState && pGame)
+        pGame->unload();
+    else if (pHome)
+        pHome->unload();
+    else if (pGame)
+        pGame->unload();
+    else
+        pPanel->destroy();
 }
 
 }  // namespace layout_links

@@ -1,8 +1,8 @@
 #include "layout/screen_manager.h"
 
-#include "layout/layout_links.h"
 #include "layout/CInterface.h"
 #include "layout/ctl_utils.h"
+#include "layout/layout_links.h"
 #include "platform/Platform.h"
 #include "platform/Statics.h"
 #include "platform/scene/Scene.h"
@@ -17,8 +17,6 @@ float screen_manager::s_iScreenRatio = 0.0f;
 float screen_manager::s_iBarHeightPixel = 0.0f;
 float screen_manager::_iCanvasWidth = 0.0f;
 float screen_manager::_iCanvasHeight = 0.0f;
-
-
 
 namespace {
 // Fixed banner reserves below the web view, in pixels, whatever the density:
@@ -61,13 +59,9 @@ struct CExactFit {
 };
 CExactFit g_oFit;
 
-long long tenthsOf(float fUnits) {
-    return std::llround(static_cast<double>(fUnits) * 10.0);
-}
+long long tenthsOf(float fUnits) { return std::llround(static_cast<double>(fUnits) * 10.0); }
 
-bool isLandscapeCode(int iOrientation) {
-    return iOrientation == 3 || iOrientation == 4;
-}
+bool isLandscapeCode(int iOrientation) { return iOrientation == 3 || iOrientation == 4; }
 }  // namespace
 
 ZUNA_RESET_STATICS([] {
@@ -120,8 +114,10 @@ void screen_manager::sizeHandler() {
     s_iOffsetX = static_cast<float>(g_oFit.fOffsetX);
     s_iOffsetY = static_cast<float>(g_oFit.fOffsetY);
 
-    if (bLandscape) setLandscape();
-    else setPortrait();
+    if (bLandscape)
+        setLandscape();
+    else
+        setPortrait();
     fitsElements();
 }
 
@@ -137,9 +133,8 @@ void screen_manager::setPortrait() {
     CDebug::log("DPIRECT:(x:" + numberText(rDp.x) + ", y:" + numberText(rDp.y) + ", width:" + numberText(rDp.width) +
                 ", height:" + numberText(rDp.height) + ")");
     CDebug::log(numberText(reportedDpi()));
-    CDebug::log("DPI-PORTRAIT-HANDMADE:" +
-                numberText(std::sqrt(static_cast<float>(w) * static_cast<float>(w) +
-                                     static_cast<float>(h) * static_cast<float>(h))));
+    CDebug::log("DPI-PORTRAIT-HANDMADE:" + numberText(std::sqrt(static_cast<float>(w) * static_cast<float>(w) +
+                                                                static_cast<float>(h) * static_cast<float>(h))));
 
     if (layout_links::hasWebView())
         layout_links::setWebViewMargins(0, static_cast<int>(s_iBarHeightPixel), 0, PORTRAIT_BOTTOM_MARGIN);
@@ -184,23 +179,42 @@ void screen_manager::refreshElementPos(const AnchoredElement& oEntry) {
 
     const EAnchor eAnchor = oEntry.getAnchor();
     switch (eAnchor) {
-        case EAnchor::UpperLeft: pElement->setLocalPosition({v0.x + X, v0.y - Y, v0.z}); break;
-        case EAnchor::UpperCenter: pElement->setLocalPosition({v0.x, v0.y - Y, v0.z}); break;
-        case EAnchor::UpperRight: pElement->setLocalPosition({v0.x - X, v0.y - Y, v0.z}); break;
-        case EAnchor::MiddleLeft: pElement->setLocalPosition({v0.x + X, v0.y, v0.z}); break;
-        case EAnchor::MiddleCenter: break;
-        case EAnchor::MiddleRight: pElement->setLocalPosition({v0.x - X, v0.y, v0.z}); break;
-        case EAnchor::LowerLeft: pElement->setLocalPosition({v0.x + X, v0.y + Y, v0.z}); break;
-        case EAnchor::LowerCenter: pElement->setLocalPosition({v0.x, v0.y + Y, v0.z}); break;
-        case EAnchor::LowerRight: pElement->setLocalPosition({v0.x - X, v0.y + Y, v0.z}); break;
+        case EAnchor::UpperLeft:
+            pElement->setLocalPosition({v0.x + X, v0.y - Y, v0.z});
+            break;
+        case EAnchor::UpperCenter:
+            pElement->setLocalPosition({v0.x, v0.y - Y, v0.z});
+            break;
+        case EAnchor::UpperRight:
+            pElement->setLocalPosition({v0.x - X, v0.y - Y, v0.z});
+            break;
+        case EAnchor::MiddleLeft:
+            pElement->setLocalPosition({v0.x + X, v0.y, v0.z});
+            break;
+        case EAnchor::MiddleCenter:
+            break;
+        case EAnchor::MiddleRight:
+            pElement->setLocalPosition({v0.x - X, v0.y, v0.z});
+            break;
+        case EAnchor::LowerLeft:
+            pElement->setLocalPosition({v0.x + X, v0.y + Y, v0.z});
+            break;
+        case EAnchor::LowerCenter:
+            pElement->setLocalPosition({v0.x, v0.y + Y, v0.z});
+            break;
+        case EAnchor::LowerRight:
+            pElement->setLocalPosition({v0.x - X, v0.y + Y, v0.z});
+            break;
     }
 
     // Banner step: the banner's room is kept whether or not one is showing.
     if (!layout_links::hasAdsManager()) return;
     const float B = calculateBannerHeight();
     const Vec3 v = pElement->localPosition();
-    const bool bLower = eAnchor == EAnchor::LowerLeft || eAnchor == EAnchor::LowerCenter || eAnchor == EAnchor::LowerRight;
-    const bool bUpper = eAnchor == EAnchor::UpperLeft || eAnchor == EAnchor::UpperCenter || eAnchor == EAnchor::UpperRight;
+    const bool bLower =
+        eAnchor == EAnchor::LowerLeft || eAnchor == EAnchor::LowerCenter || eAnchor == EAnchor::LowerRight;
+    const bool bUpper =
+        eAnchor == EAnchor::UpperLeft || eAnchor == EAnchor::UpperCenter || eAnchor == EAnchor::UpperRight;
     if (layout_links::bannerPosition() == AdsBannerPosition::Bottom) {
         if (bLower) pElement->setLocalPosition({v.x, v0.y + B + Y, v.z});
     } else if (bUpper) {
@@ -220,8 +234,10 @@ void screen_manager::_eliminateDuplicates(const CGameObject* oElement) {
 
 float screen_manager::getBannerHeightPixel(int iOrientation) {
     std::int32_t iDp = 50;
-    if (ctl_utils::DeviceDiagonalSizeInInches() > 6.5f) iDp = 90;
-    else if (isLandscapeCode(iOrientation)) iDp = 32;
+    if (ctl_utils::DeviceDiagonalSizeInInches() > 6.5f)
+        iDp = 90;
+    else if (isLandscapeCode(iOrientation))
+        iDp = 32;
     return static_cast<float>(ctl_utils::DpToPixel(iDp));
 }
 

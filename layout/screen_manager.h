@@ -21,11 +21,11 @@ class screen_manager {
 public:
     // --- State (read directly by the web view host, overlay and preloader) ----
     static std::vector<AnchoredElement> _aElement;  // in anchoring order
-    static float s_iOffsetX;         // scene units cropped from each side
-    static float s_iOffsetY;         // scene units cropped from top and bottom
-    static float s_iScreenRatio;     // canvas aspect / screen aspect
-    static float s_iBarHeightPixel;  // top bar (2 units) in screen pixels
-    static float _iCanvasWidth;      // 10.8 portrait, 19.2 landscape (0 before the first fit)
+    static float s_iOffsetX;                        // scene units cropped from each side
+    static float s_iOffsetY;                        // scene units cropped from top and bottom
+    static float s_iScreenRatio;                    // canvas aspect / screen aspect
+    static float s_iBarHeightPixel;                 // top bar (2 units) in screen pixels
+    static float _iCanvasWidth;                     // 10.8 portrait, 19.2 landscape (0 before the first fit)
     static float _iCanvasHeight;
 
     // --- The layout pass -----------------------------------------------------------

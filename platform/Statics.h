@@ -19,5 +19,4 @@ public:
 
 #define ZUNA_RESET_CONCAT_INNER(a, b) a##b
 #define ZUNA_RESET_CONCAT(a, b) ZUNA_RESET_CONCAT_INNER(a, b)
-#define ZUNA_RESET_STATICS(fn) \
-    static const bool ZUNA_RESET_CONCAT(s_bStaticReset_, __LINE__) = CStaticResets::add(fn)
+#define ZUNA_RESET_STATICS(fn) static const bool ZUNA_RESET_CONCAT(s_bStaticReset_, __LINE__) = CStaticResets::add(fn)

@@ -40,10 +40,19 @@ std::string SaveGame::recordText(std::string_view szGameName, std::string_view s
     // Printed by hand, without escaping: the data text stands as the page sent
     // it, which is the form installed apps hold. Appended piece by piece: a
     // temporary per field would copy the data twice.
-    const std::string_view aPieces[] = {"{\"gamename\":\"", szGameName, "\",\"time\":\"", szTime,
-                                        "\",\"device\":\"", szDevice, "\",\"savesystemversion\":\"",
-                                        szSaveSystemVersion, "\",\"userid\":\"", szUserId,
-                                        "\",\"gamedata\":[\"", szData, "\"]}"};
+    const std::string_view aPieces[] = {"{\"gamename\":\"",
+                                        szGameName,
+                                        "\",\"time\":\"",
+                                        szTime,
+                                        "\",\"device\":\"",
+                                        szDevice,
+                                        "\",\"savesystemversion\":\"",
+                                        szSaveSystemVersion,
+                                        "\",\"userid\":\"",
+                                        szUserId,
+                                        "\",\"gamedata\":[\"",
+                                        szData,
+                                        "\"]}"};
     std::size_t iSize = 0;
     for (const std::string_view sz : aPieces) iSize += sz.size();
     std::string szText;

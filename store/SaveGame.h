@@ -52,5 +52,5 @@ public:
 private:
     // Where the data text lies in szRecord: its start and end, or none.
     static std::optional<std::pair<std::size_t, std::size_t>> _dataExtent(const std::string& szRecord,
-                                                                         const std::string& szKey);
+                                                                          const std::string& szKey);
 };

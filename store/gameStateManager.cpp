@@ -156,7 +156,8 @@ bool gameStateManager::saveGame(const std::string& szKey, const std::string& szD
         IDevice* pDevice = CPlatform::device();
         const std::string szTime = pDevice ? pDevice->localDateTimeText() : std::string();
         const std::string szModel = pDevice ? pDevice->deviceModel() : std::string();
-        bStored = pStore->set(szKey, SaveGame::recordText(szKey, szTime, szModel, _szSaveSystemVersion, _szUserID, szData));
+        bStored =
+            pStore->set(szKey, SaveGame::recordText(szKey, szTime, szModel, _szSaveSystemVersion, _szUserID, szData));
         if (!bStored) CDebug::log("gameStateManager::saveGame: the store refused to write \"" + szKey + "\"");
     }
 

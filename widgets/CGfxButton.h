@@ -33,7 +33,7 @@ public:
     bool _bScale = true;             // press scaling on (public: the overlay's header turns it off)
     bool _bState = true;
     bool _bAnimPulse = false;
-    float _iTimeElaps = 0.0f;        // ms collected toward the next periodic pulse
+    float _iTimeElaps = 0.0f;  // ms collected toward the next periodic pulse
     std::array<ActionWithParam, NUM_EVENTS> _aCbCompleted;
     std::shared_ptr<const CSprite> _oButState0;  // shown for state true
     std::shared_ptr<const CSprite> _oButState1;  // shown for state false

@@ -48,9 +48,9 @@ std::optional<Color> parseHtmlColor(const std::string& szColor) {
     std::string szName;
     for (char c : szColor) szName += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const std::pair<const char*, Color> s_aNamed[] = {
-        {"white", {1, 1, 1, 1}},   {"black", {0, 0, 0, 1}},      {"red", {1, 0, 0, 1}},
-        {"green", {0, 1, 0, 1}},   {"blue", {0, 0, 1, 1}},       {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"cyan", {0, 1, 1, 1}},    {"magenta", {1, 0, 1, 1}},    {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},   {"red", {1, 0, 0, 1}},
+        {"green", {0, 1, 0, 1}},         {"blue", {0, 0, 1, 1}},    {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
         {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"clear", {0, 0, 0, 0}},
     };
     for (const auto& [szKnown, cColor] : s_aNamed)
@@ -66,9 +66,7 @@ void CTextButton::loadProps(const CJsonValue& oProps) {
         _oButState1 = CResources::loadSpriteInstance(p->asString());
 }
 
-void CTextButton::onEnable() {
-    _bScale = true;
-}
+void CTextButton::onEnable() { _bScale = true; }
 
 void CTextButton::addEventListener(int iEvent, ActionWithParam cbCompleted, CParamList aParam) {
     if (!widget_common::isValidEvent("CTextButton", iEvent, NUM_EVENTS)) return;
@@ -86,8 +84,8 @@ void CTextButton::changeSprite(const std::string& szPath) {
     _showImage(_oButState0);
 }
 
-void CTextButton::addText(const std::string& szText, float iSize, const std::string& szFont,
-                          const std::string& szColor, const std::optional<std::string>& szOutlineColor) {
+void CTextButton::addText(const std::string& szText, float iSize, const std::string& szFont, const std::string& szColor,
+                          const std::optional<std::string>& szOutlineColor) {
     CGameObject* pObject = gameObject();
     if (!pObject) return;
     Ref<CGameObject> oLabel = CResources::instantiate(szFont, pObject);
@@ -105,15 +103,19 @@ void CTextButton::addText(const std::string& szText, float iSize, const std::str
         return;
     }
     pText->setText(szText);
-    if (auto oColor = parseHtmlColor(szColor)) pText->setColor(*oColor);
-    else CDebug::log("CTextButton.addText: colour " + szColor + " not understood; text colour kept");
+    if (auto oColor = parseHtmlColor(szColor))
+        pText->setColor(*oColor);
+    else
+        CDebug::log("CTextButton.addText: colour " + szColor + " not understood; text colour kept");
 
     if (!szOutlineColor) {
         pText->setEffectEnabled(false);
         return;
     }
-    if (auto oOutline = parseHtmlColor(*szOutlineColor)) pText->setEffectColor(*oOutline);
-    else CDebug::log("CTextButton.addText: outline colour " + *szOutlineColor + " not understood; outline kept");
+    if (auto oOutline = parseHtmlColor(*szOutlineColor))
+        pText->setEffectColor(*oOutline);
+    else
+        CDebug::log("CTextButton.addText: outline colour " + *szOutlineColor + " not understood; outline kept");
 }
 
 CText* CTextButton::labelText() const {

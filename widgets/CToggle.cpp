@@ -15,9 +15,7 @@ void CToggle::loadProps(const CJsonValue& oProps) {
         _oButStateFalse = CResources::loadSpriteInstance(p->asString());
 }
 
-void CToggle::onEnable() {
-    _bScale = true;
-}
+void CToggle::onEnable() { _bScale = true; }
 
 void CToggle::addEventListener(int iEvent, ActionWithParam cbCompleted, CParamList aParam) {
     if (!widget_common::isValidEvent("CToggle", iEvent, NUM_EVENTS)) return;

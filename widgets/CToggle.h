@@ -24,8 +24,8 @@ public:
     static constexpr int NUM_EVENTS = 6;
 
     // --- Fields, in declaration order --------------------------------------------
-    bool _bScale = false;   // on from the widget's first activation
-    bool _bState = false;   // false until the owner sets it
+    bool _bScale = false;  // on from the widget's first activation
+    bool _bState = false;  // false until the owner sets it
     std::array<ActionWithParam, NUM_EVENTS> _aCbCompleted;
     std::shared_ptr<const CSprite> _oButStateTrue;
     std::shared_ptr<const CSprite> _oButStateFalse;

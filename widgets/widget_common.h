@@ -23,14 +23,12 @@ inline void playPressSound() {
 // Event codes index six slots; anything else would write past them.
 inline bool isValidEvent(const char* szWidget, int iEvent, int iSlots) {
     if (iEvent >= 0 && iEvent < iSlots) return true;
-    CDebug::log(std::string(szWidget) + ".addEventListener: event code " + std::to_string(iEvent) +
-                " is outside 0.." + std::to_string(iSlots - 1) + "; callback not registered");
+    CDebug::log(std::string(szWidget) + ".addEventListener: event code " + std::to_string(iEvent) + " is outside 0.." +
+                std::to_string(iSlots - 1) + "; callback not registered");
     return false;
 }
 
 // The parameter list a callback receives: absent until one was registered.
-inline const CParamList* paramOf(const std::optional<CParamList>& aParam) {
-    return aParam ? &*aParam : nullptr;
-}
+inline const CParamList* paramOf(const std::optional<CParamList>& aParam) { return aParam ? &*aParam : nullptr; }
 
 }  // namespace widget_common

@@ -15,14 +15,15 @@ CDesktopApplication::~CDesktopApplication() {
 void CDesktopApplication::quit() {
     CDebug::log("simulator: the app quits");
     // After the current frame: the caller may still be inside a tick.
-    g_timeout_add_once(0, [](gpointer p) { g_application_quit(G_APPLICATION(p)); }, _pApp);
+    g_timeout_add_once(
+        0, [](gpointer p) { g_application_quit(G_APPLICATION(p)); }, _pApp);
 }
 
 void CDesktopApplication::setKeepScreenOn(bool bOn) {
     _bKeepOnWanted = bOn;
     if (bOn && !_iInhibit) {
-        _iInhibit = gtk_application_inhibit(_pApp, _oWindow.gtkWindow(), GTK_APPLICATION_INHIBIT_IDLE,
-                                            "A game is running");
+        _iInhibit =
+            gtk_application_inhibit(_pApp, _oWindow.gtkWindow(), GTK_APPLICATION_INHIBIT_IDLE, "A game is running");
         // Sessions without an inhibit service (Xvfb, CI) answer 0: nothing to keep awake.
         CDebug::log(_iInhibit ? "simulator: keeping the screen awake"
                               : "simulator: keeping the screen awake (the session has no idle inhibit)");

@@ -23,10 +23,14 @@ CDesktopDevice::CDesktopDevice(const CDesktopOptions& oOptions)
 
 std::string CDesktopDevice::orientationName() const {
     switch (_iOrientation) {
-        case 1: return "Portrait";
-        case 2: return "PortraitUpsideDown";
-        case 3: return "LandscapeLeft";
-        case 4: return "LandscapeRight";
+        case 1:
+            return "Portrait";
+        case 2:
+            return "PortraitUpsideDown";
+        case 3:
+            return "LandscapeLeft";
+        case 4:
+            return "LandscapeRight";
     }
     return "Unknown";
 }

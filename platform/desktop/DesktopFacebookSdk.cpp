@@ -97,19 +97,19 @@ void CDesktopFacebookSdk::logInWithReadPermissions(const std::vector<std::string
     for (const std::string& szPermission : aPermissions)
         if (contains(KNOWN_PERMISSIONS, szPermission) && !contains(aGranted, szPermission))
             aGranted.push_back(szPermission);
-    _ask("login", "Log in as " + _oProfile.szName + "?\nThe app asks for: " + joined(aPermissions, ", "), "Log in",
-         [this, aGranted](bool bAccepted) {
-             if (!bAccepted) {
-                 CDebug::log("simulator: Facebook login cancelled");
-                 return CANCELLED;
-             }
-             _bLoggedIn = true;
-             _aGranted = aGranted;
-             CDebug::log("simulator: Facebook logged in as " + _oProfile.szName + ", granted " +
-                         joined(aGranted, ","));
-             return CFacebookResult{false, "", "{\"granted_permissions\":\"" + joined(aGranted, ",") + "\"}"};
-         },
-         std::move(fnDone));
+    _ask(
+        "login", "Log in as " + _oProfile.szName + "?\nThe app asks for: " + joined(aPermissions, ", "), "Log in",
+        [this, aGranted](bool bAccepted) {
+            if (!bAccepted) {
+                CDebug::log("simulator: Facebook login cancelled");
+                return CANCELLED;
+            }
+            _bLoggedIn = true;
+            _aGranted = aGranted;
+            CDebug::log("simulator: Facebook logged in as " + _oProfile.szName + ", granted " + joined(aGranted, ","));
+            return CFacebookResult{false, "", "{\"granted_permissions\":\"" + joined(aGranted, ",") + "\"}"};
+        },
+        std::move(fnDone));
 }
 
 void CDesktopFacebookSdk::logOut() {
@@ -164,31 +164,34 @@ void CDesktopFacebookSdk::shareLink(const std::string& szContentURL, const std::
     if (!szTitle.empty()) szText += "\n" + szTitle;
     if (!szDescription.empty()) szText += "\n" + szDescription;
     if (!szPhotoURL.empty()) szText += "\n(picture " + szPhotoURL + ")";
-    _ask("share", szText, "Post",
-         [this, szContentURL](bool bAccepted) {
-             if (!bAccepted) {
-                 CDebug::log("simulator: Facebook share cancelled");
-                 return CANCELLED;
-             }
-             const std::string szPostId = _oProfile.szId + "_" + std::to_string(_iNextPostId++);
-             CDebug::log("simulator: Facebook shared " + szContentURL);
-             return CFacebookResult{false, "", "{\"postId\":\"" + szPostId + "\"}"};
-         },
-         std::move(fnDone));
+    _ask(
+        "share", szText, "Post",
+        [this, szContentURL](bool bAccepted) {
+            if (!bAccepted) {
+                CDebug::log("simulator: Facebook share cancelled");
+                return CANCELLED;
+            }
+            const std::string szPostId = _oProfile.szId + "_" + std::to_string(_iNextPostId++);
+            CDebug::log("simulator: Facebook shared " + szContentURL);
+            return CFacebookResult{false, "", "{\"postId\":\"" + szPostId + "\"}"};
+        },
+        std::move(fnDone));
 }
 
 void CDesktopFacebookSdk::appRequest(const std::string& szMessage, const CAppRequestOptions& oOptions,
                                      ResultCallback fnDone) {
     const std::vector<std::string> aTo = oOptions.aRecipients.value_or(_oProfile.aFriendIds);
-    _ask("request", "Send to your friends:\n\"" + szMessage + "\"", "Send",
-         [this, aTo](bool bAccepted) {
-             if (!bAccepted) {
-                 CDebug::log("simulator: Facebook request cancelled");
-                 return CANCELLED;
-             }
-             CDebug::log("simulator: Facebook request sent to " + std::to_string(aTo.size()) + " friends");
-             return CFacebookResult{false, "",
-                                    "{\"request\":\"" + std::to_string(1000 + _iNextPostId++) + "\",\"to\":" + jsonIds(aTo) + "}"};
-         },
-         std::move(fnDone));
+    _ask(
+        "request", "Send to your friends:\n\"" + szMessage + "\"", "Send",
+        [this, aTo](bool bAccepted) {
+            if (!bAccepted) {
+                CDebug::log("simulator: Facebook request cancelled");
+                return CANCELLED;
+            }
+            CDebug::log("simulator: Facebook request sent to " + std::to_string(aTo.size()) + " friends");
+            return CFacebookResult{
+                false, "",
+                "{\"request\":\"" + std::to_string(1000 + _iNextPostId++) + "\",\"to\":" + jsonIds(aTo) + "}"};
+        },
+        std::move(fnDone));
 }

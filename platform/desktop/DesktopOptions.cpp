@@ -37,10 +37,14 @@ std::vector<std::string> splitList(const std::string& sz) {
 
 const char* CDesktopOptions::adsModeName(EAdsMode eMode) {
     switch (eMode) {
-        case EAdsMode::Fill: return "fill";
-        case EAdsMode::NoFill: return "nofill";
-        case EAdsMode::NoReward: return "noreward";
-        case EAdsMode::FailShow: return "failshow";
+        case EAdsMode::Fill:
+            return "fill";
+        case EAdsMode::NoFill:
+            return "nofill";
+        case EAdsMode::NoReward:
+            return "noreward";
+        case EAdsMode::FailShow:
+            return "failshow";
     }
     return "fill";
 }
@@ -61,14 +65,18 @@ std::optional<CDesktopOptions> CDesktopOptions::parse(const std::vector<std::str
                 szError = szName + " takes no value";
                 return std::nullopt;
             }
-            if (szName == "--offline") o.bOffline = true;
-            else if (szName == "--control") o.bControl = true;
-            else if (szName == "--perf") o.bPerf = true;
-            else o.bHelp = true;
+            if (szName == "--offline")
+                o.bOffline = true;
+            else if (szName == "--control")
+                o.bControl = true;
+            else if (szName == "--perf")
+                o.bPerf = true;
+            else
+                o.bHelp = true;
             continue;
         }
-        static const char* s_aValued[] = {"--screen", "--dpi", "--lang", "--version", "--installed",
-                                          "--ads", "--site", "--data-dir", "--log"};
+        static const char* s_aValued[] = {"--screen", "--dpi",  "--lang",     "--version", "--installed",
+                                          "--ads",    "--site", "--data-dir", "--log"};
         bool bKnown = false;
         for (const char* sz : s_aValued) bKnown = bKnown || szName == sz;
         if (!bKnown) {
@@ -108,10 +116,14 @@ std::optional<CDesktopOptions> CDesktopOptions::parse(const std::vector<std::str
         } else if (szName == "--installed") {
             o.aInstalled = splitList(szValue);
         } else if (szName == "--ads") {
-            if (szValue == "fill") o.eAds = EAdsMode::Fill;
-            else if (szValue == "nofill") o.eAds = EAdsMode::NoFill;
-            else if (szValue == "noreward") o.eAds = EAdsMode::NoReward;
-            else if (szValue == "failshow") o.eAds = EAdsMode::FailShow;
+            if (szValue == "fill")
+                o.eAds = EAdsMode::Fill;
+            else if (szValue == "nofill")
+                o.eAds = EAdsMode::NoFill;
+            else if (szValue == "noreward")
+                o.eAds = EAdsMode::NoReward;
+            else if (szValue == "failshow")
+                o.eAds = EAdsMode::FailShow;
             else {
                 szError = "--ads wants fill, nofill, noreward or failshow, not '" + szValue + "'";
                 return std::nullopt;

@@ -30,14 +30,14 @@ struct CDesktopOptions {
     float fDpi = 480.0f;
     std::string szLanguage = "English";
     bool bOffline = false;
-    std::string szVersion;              // empty: the project version
+    std::string szVersion;  // empty: the project version
     std::vector<std::string> aInstalled;
     EAdsMode eAds = EAdsMode::Fill;
-    std::string szSiteDir;              // empty: the bundled site
-    std::string szDataDir;              // empty: $XDG_DATA_HOME/zuna-shell
+    std::string szSiteDir;  // empty: the bundled site
+    std::string szDataDir;  // empty: $XDG_DATA_HOME/zuna-shell
     bool bControl = false;
     std::string szLogFile;
-    bool bPerf = false;                 // the shell's performance meter drawn
+    bool bPerf = false;  // the shell's performance meter drawn
     bool bHelp = false;
 
     // Parses the arguments after the program name. None, with the reason in

@@ -35,9 +35,9 @@ bool sameDrawing(const CDrawList& a, const CDrawList& b) {
         } else {
             const CDrawText& s = p.oText;
             const CDrawText& t = q.oText;
-            if (s.szText != t.szText || s.szFont != t.szFont || s.fFontSize != t.fFontSize ||
-                !(s.cColor == t.cColor) || s.eAlign != t.eAlign || !sameRect(s.rWorld, t.rWorld) ||
-                s.eEffect != t.eEffect || !(s.cEffectColor == t.cEffectColor))
+            if (s.szText != t.szText || s.szFont != t.szFont || s.fFontSize != t.fFontSize || !(s.cColor == t.cColor) ||
+                s.eAlign != t.eAlign || !sameRect(s.rWorld, t.rWorld) || s.eEffect != t.eEffect ||
+                !(s.cEffectColor == t.cEffectColor))
                 return false;
         }
     }
@@ -50,7 +50,6 @@ bool sameDrawing(const CDrawList& a, const CDrawList& b) {
     }
     return true;
 }
-
 
 constexpr const char* WINDOW_CSS =
     ".zuna-phone { background: #1d1d22; border-radius: 34px; padding: 30px 12px 38px 12px; }"
@@ -81,8 +80,7 @@ float fitScale(GtkWidget* pWidget, int iWidth, int iHeight) {
 
 }  // namespace
 
-CDeviceWindow::CDeviceWindow(GtkApplication* pApp, CDesktopDevice& oDevice, CSimulatedScreens& oScreens,
-                             bool bControl)
+CDeviceWindow::CDeviceWindow(GtkApplication* pApp, CDesktopDevice& oDevice, CSimulatedScreens& oScreens, bool bControl)
     : _pApp(pApp), _oDevice(oDevice), _oScreens(oScreens), _bControl(bControl) {
     _buildWidgets();
     _oScreens.setChangedListener([this] {
@@ -118,10 +116,10 @@ void CDeviceWindow::_buildWidgets() {
 
     _pWindow = GTK_WINDOW(gtk_application_window_new(_pApp));
     g_object_ref(_pWindow);
-    g_signal_connect(_pWindow, "destroy", G_CALLBACK((+[](GtkWidget*, gpointer pSelf) {
-                         static_cast<CDeviceWindow*>(pSelf)->_bWindowDestroyed = true;
-                     })),
-                     this);
+    g_signal_connect(
+        _pWindow, "destroy",
+        G_CALLBACK((+[](GtkWidget*, gpointer pSelf) { static_cast<CDeviceWindow*>(pSelf)->_bWindowDestroyed = true; })),
+        this);
     gtk_window_set_title(_pWindow, "Zuna shell simulator");
     gtk_widget_add_css_class(GTK_WIDGET(_pWindow), "zuna-sim");
     gtk_window_set_resizable(_pWindow, FALSE);
@@ -179,14 +177,14 @@ void CDeviceWindow::_buildWidgets() {
                          p->pointerDown(static_cast<float>(x / p->_fScale), static_cast<float>(y / p->_fScale));
                      })),
                      this);
-    g_signal_connect(pDrag, "drag-update", G_CALLBACK((+[](GtkGestureDrag* pGesture, double dx, double dy, gpointer pSelf) {
-                         auto* p = static_cast<CDeviceWindow*>(pSelf);
-                         double x0 = 0, y0 = 0;
-                         gtk_gesture_drag_get_start_point(pGesture, &x0, &y0);
-                         p->pointerMove(static_cast<float>((x0 + dx) / p->_fScale),
-                                        static_cast<float>((y0 + dy) / p->_fScale));
-                     })),
-                     this);
+    g_signal_connect(
+        pDrag, "drag-update", G_CALLBACK((+[](GtkGestureDrag* pGesture, double dx, double dy, gpointer pSelf) {
+            auto* p = static_cast<CDeviceWindow*>(pSelf);
+            double x0 = 0, y0 = 0;
+            gtk_gesture_drag_get_start_point(pGesture, &x0, &y0);
+            p->pointerMove(static_cast<float>((x0 + dx) / p->_fScale), static_cast<float>((y0 + dy) / p->_fScale));
+        })),
+        this);
     g_signal_connect(pDrag, "drag-end", G_CALLBACK((+[](GtkGestureDrag*, double, double, gpointer pSelf) {
                          static_cast<CDeviceWindow*>(pSelf)->pointerUp();
                      })),
@@ -245,16 +243,26 @@ void CDeviceWindow::present() { gtk_window_present(_pWindow); }
 void CDeviceWindow::_handleKey(unsigned iKey, unsigned iModifiers, bool& bHandled) {
     bHandled = true;
     switch (simulatorKeyOf(iKey, iModifiers)) {
-        case ESimulatorKey::Back: backKey(); break;
-        case ESimulatorKey::ToggleNetwork: _oDevice.setNetworkReachable(!_oDevice.isNetworkReachable()); break;
-        case ESimulatorKey::RotateCounterClockwise: _oDevice.rotate(false); break;
-        case ESimulatorKey::RotateClockwise: _oDevice.rotate(true); break;
+        case ESimulatorKey::Back:
+            backKey();
+            break;
+        case ESimulatorKey::ToggleNetwork:
+            _oDevice.setNetworkReachable(!_oDevice.isNetworkReachable());
+            break;
+        case ESimulatorKey::RotateCounterClockwise:
+            _oDevice.rotate(false);
+            break;
+        case ESimulatorKey::RotateClockwise:
+            _oDevice.rotate(true);
+            break;
         case ESimulatorKey::SwapOrientation: {
             bool bLandscape = _oDevice.orientation() == 3 || _oDevice.orientation() == 4;
             _oDevice.requestOrientation(bLandscape ? 1 : 3);
             break;
         }
-        case ESimulatorKey::None: bHandled = false; break;
+        case ESimulatorKey::None:
+            bHandled = false;
+            break;
     }
     if (bHandled) _updateStatus();
 }
@@ -322,8 +330,7 @@ void CDeviceWindow::_updateStatus() {
     if (!_pStatus) return;
     std::string sz = std::to_string(_oDevice.screenWidth()) + "\u00d7" + std::to_string(_oDevice.screenHeight()) +
                      " \u00b7 " + std::to_string(static_cast<int>(_oDevice.dpi())) + " dpi \u00b7 " +
-                     _oDevice.orientationName() + " \u00b7 network " +
-                     (_oDevice.isNetworkReachable() ? "on" : "off");
+                     _oDevice.orientationName() + " \u00b7 network " + (_oDevice.isNetworkReachable() ? "on" : "off");
     if (sz == _szStatus) return;
     _szStatus = sz;
     gtk_label_set_text(GTK_LABEL(_pStatus), sz.c_str());
@@ -437,8 +444,7 @@ void CDeviceWindow::applyScreen() {
 
 // --- Screenshot -------------------------------------------------------------------------
 
-void CDeviceWindow::screenshot(const std::string& szFile,
-                               std::function<void(bool, const std::string&)> fnDone) {
+void CDeviceWindow::screenshot(const std::string& szFile, std::function<void(bool, const std::string&)> fnDone) {
     int iW = _oDevice.screenWidth(), iH = _oDevice.screenHeight();
     cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iW, iH);
     cairo_t* cr = cairo_create(pSurface);
@@ -474,9 +480,13 @@ void CDeviceWindow::screenshot(const std::string& szFile,
         cairo_destroy(cr);
         cairo_status_t eStatus = cairo_surface_write_to_png(pSurface, szFile.c_str());
         cairo_surface_destroy(pSurface);
-        if (eStatus != CAIRO_STATUS_SUCCESS) fnDone(false, std::string("cannot write ") + szFile + ": " + cairo_status_to_string(eStatus));
-        else fnDone(true, {});
+        if (eStatus != CAIRO_STATUS_SUCCESS)
+            fnDone(false, std::string("cannot write ") + szFile + ": " + cairo_status_to_string(eStatus));
+        else
+            fnDone(true, {});
     };
-    if (bWeb) _pWebView->snapshot(fnFinish);
-    else fnFinish(nullptr);
+    if (bWeb)
+        _pWebView->snapshot(fnFinish);
+    else
+        fnFinish(nullptr);
 }

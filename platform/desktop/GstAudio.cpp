@@ -50,9 +50,9 @@ int CGstAudio::play(const std::string& szClipFile, float fVolume, bool bLoop) {
 
     int iId = _iNextId++;
     GstBus* pBus = gst_element_get_bus(pPipeline);
-    oPlay.iWatch = gst_bus_add_watch_full(pBus, G_PRIORITY_DEFAULT, reinterpret_cast<GstBusFunc>(&CGstAudio::_onBus),
-                                          new BusTarget{this, iId},
-                                          [](gpointer p) { delete static_cast<BusTarget*>(p); });
+    oPlay.iWatch =
+        gst_bus_add_watch_full(pBus, G_PRIORITY_DEFAULT, reinterpret_cast<GstBusFunc>(&CGstAudio::_onBus),
+                               new BusTarget{this, iId}, [](gpointer p) { delete static_cast<BusTarget*>(p); });
     gst_object_unref(pBus);
     _aPlaying[iId] = oPlay;
     if (gst_element_set_state(pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {

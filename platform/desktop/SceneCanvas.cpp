@@ -43,8 +43,10 @@ void CSceneCanvas::draw(cairo_t* cr, const CDrawList& oList, int iWidth, int iHe
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     for (const auto& oItem : oList.aItems) {
-        if (oItem.eKind == CDrawItem::EKind::Sprite) _drawSprite(cr, oItem.oSprite);
-        else _drawText(cr, oItem.oText);
+        if (oItem.eKind == CDrawItem::EKind::Sprite)
+            _drawSprite(cr, oItem.oSprite);
+        else
+            _drawText(cr, oItem.oText);
     }
     for (const auto& oLabel : oList.aLabels) _drawLabel(cr, oLabel);
     cairo_restore(cr);
@@ -188,17 +190,44 @@ void CSceneCanvas::_drawText(cairo_t* cr, const CDrawText& oText) {
 
     int iColumn = 0, iRow = 0;  // 0 left/upper, 1 centre/middle, 2 right/lower
     switch (oText.eAlign) {
-        case ETextAlign::UpperLeft: iColumn = 0; iRow = 0; break;
-        case ETextAlign::UpperCenter: iColumn = 1; iRow = 0; break;
-        case ETextAlign::UpperRight: iColumn = 2; iRow = 0; break;
-        case ETextAlign::MiddleLeft: iColumn = 0; iRow = 1; break;
-        case ETextAlign::MiddleCenter: iColumn = 1; iRow = 1; break;
-        case ETextAlign::MiddleRight: iColumn = 2; iRow = 1; break;
-        case ETextAlign::LowerLeft: iColumn = 0; iRow = 2; break;
-        case ETextAlign::LowerCenter: iColumn = 1; iRow = 2; break;
-        case ETextAlign::LowerRight: iColumn = 2; iRow = 2; break;
+        case ETextAlign::UpperLeft:
+            iColumn = 0;
+            iRow = 0;
+            break;
+        case ETextAlign::UpperCenter:
+            iColumn = 1;
+            iRow = 0;
+            break;
+        case ETextAlign::UpperRight:
+            iColumn = 2;
+            iRow = 0;
+            break;
+        case ETextAlign::MiddleLeft:
+            iColumn = 0;
+            iRow = 1;
+            break;
+        case ETextAlign::MiddleCenter:
+            iColumn = 1;
+            iRow = 1;
+            break;
+        case ETextAlign::MiddleRight:
+            iColumn = 2;
+            iRow = 1;
+            break;
+        case ETextAlign::LowerLeft:
+            iColumn = 0;
+            iRow = 2;
+            break;
+        case ETextAlign::LowerCenter:
+            iColumn = 1;
+            iRow = 2;
+            break;
+        case ETextAlign::LowerRight:
+            iColumn = 2;
+            iRow = 2;
+            break;
     }
-    pango_layout_set_alignment(pLayout, iColumn == 0 ? PANGO_ALIGN_LEFT
+    pango_layout_set_alignment(pLayout, iColumn == 0   ? PANGO_ALIGN_LEFT
                                         : iColumn == 1 ? PANGO_ALIGN_CENTER
                                                        : PANGO_ALIGN_RIGHT);
     int iInkW = 0, iInkH = 0;

@@ -108,9 +108,8 @@ bool CSimulatedScreens::showVideo(const std::string& szText, int iSeconds, std::
     return true;
 }
 
-bool CSimulatedScreens::showDialog(const std::string& szTitle, const std::string& szText,
-                                   const std::string& szAccept, const std::string& szCancel,
-                                   std::function<void(bool)> fnDone) {
+bool CSimulatedScreens::showDialog(const std::string& szTitle, const std::string& szText, const std::string& szAccept,
+                                   const std::string& szCancel, std::function<void(bool)> fnDone) {
     if (_eModal != EModal::None) return false;
     _eModal = EModal::Dialog;
     _szTitle = szTitle;
@@ -222,9 +221,12 @@ void CSimulatedScreens::pointerUp(float x, float y, int iW, int iH) {
 }
 
 void CSimulatedScreens::_press(EButton eButton) {
-    if (eButton == EButton::Close) closeAd();
-    else if (eButton == EButton::Accept) answerDialog(true);
-    else if (eButton == EButton::Cancel) answerDialog(false);
+    if (eButton == EButton::Close)
+        closeAd();
+    else if (eButton == EButton::Accept)
+        answerDialog(true);
+    else if (eButton == EButton::Cancel)
+        answerDialog(false);
 }
 
 void CSimulatedScreens::draw(cairo_t* cr, int iW, int iH) const {
@@ -243,16 +245,18 @@ void CSimulatedScreens::draw(cairo_t* cr, int iW, int iH) const {
              _iBannerHeight * 0.4, true);
     }
     if (_eModal == EModal::Interstitial || _eModal == EModal::Video) {
-        if (_eModal == EModal::Interstitial) cairo_set_source_rgb(cr, 0.13, 0.2, 0.45);
-        else cairo_set_source_rgb(cr, 0.05, 0.05, 0.08);
+        if (_eModal == EModal::Interstitial)
+            cairo_set_source_rgb(cr, 0.13, 0.2, 0.45);
+        else
+            cairo_set_source_rgb(cr, 0.05, 0.05, 0.08);
         cairo_paint(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
         text(cr, _szTitle, 0, iH * 0.4, iW, fUnit * 1.4, true);
         if (!_szText.empty()) text(cr, _szText, iW * 0.1, iH * 0.5, iW * 0.8, fUnit * 0.8);
         if (_eModal == EModal::Video) {
             std::string szCount = _iSecondsLeft > 0 ? "Reward in " + std::to_string(_iSecondsLeft) + " s"
-                                  : _bRewarded        ? "Reward granted"
-                                                      : "Video ended";
+                                  : _bRewarded      ? "Reward granted"
+                                                    : "Video ended";
             text(cr, szCount, 0, iH * 0.62, iW, fUnit * 1.1, true);
         }
         button(cr, closeBox(iW, iH), "X", 0.35, 0.35, 0.4);

@@ -5,10 +5,10 @@
 
 #include <libsoup/soup.h>
 
+#include <sys/stat.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -148,19 +148,32 @@ const char* CSiteServer::mimeType(const std::string& szFile) {
         const char* szExt;
         const char* szType;
     } s_aTypes[] = {
-        {".html", "text/html; charset=utf-8"},  {".htm", "text/html; charset=utf-8"},
-        {".js", "text/javascript; charset=utf-8"}, {".mjs", "text/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},     {".json", "application/json"},
-        {".map", "application/json"},            {".txt", "text/plain; charset=utf-8"},
-        {".xml", "application/xml"},             {".svg", "image/svg+xml"},
-        {".png", "image/png"},                   {".jpg", "image/jpeg"},
-        {".jpeg", "image/jpeg"},                 {".gif", "image/gif"},
-        {".webp", "image/webp"},                 {".ico", "image/x-icon"},
-        {".wav", "audio/wav"},                   {".mp3", "audio/mpeg"},
-        {".ogg", "audio/ogg"},                   {".m4a", "audio/mp4"},
-        {".mp4", "video/mp4"},                   {".webm", "video/webm"},
-        {".woff", "font/woff"},                  {".woff2", "font/woff2"},
-        {".ttf", "font/ttf"},                    {".otf", "font/otf"},
+        {".html", "text/html; charset=utf-8"},
+        {".htm", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".map", "application/json"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".xml", "application/xml"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".webp", "image/webp"},
+        {".ico", "image/x-icon"},
+        {".wav", "audio/wav"},
+        {".mp3", "audio/mpeg"},
+        {".ogg", "audio/ogg"},
+        {".m4a", "audio/mp4"},
+        {".mp4", "video/mp4"},
+        {".webm", "video/webm"},
+        {".woff", "font/woff"},
+        {".woff2", "font/woff2"},
+        {".ttf", "font/ttf"},
+        {".otf", "font/otf"},
         {".wasm", "application/wasm"},
     };
     auto iDot = szFile.rfind('.');

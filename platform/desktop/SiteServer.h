@@ -43,8 +43,8 @@ public:
     static const char* mimeType(const std::string& szFile);
 
 private:
-    static void _onRequest(SoupServer* pServer, SoupServerMessage* pMessage, const char* szPath,
-                           GHashTable* pQuery, void* pSelf);
+    static void _onRequest(SoupServer* pServer, SoupServerMessage* pMessage, const char* szPath, GHashTable* pQuery,
+                           void* pSelf);
     void _serve(SoupServerMessage* pMessage);
 
     SoupServer* _pServer = nullptr;

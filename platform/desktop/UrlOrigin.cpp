@@ -40,6 +40,4 @@ std::string CUrlOrigin::text() const {
     return sz;
 }
 
-bool CUrlOrigin::isLoopback() const {
-    return szHost == "localhost" || szHost == "::1" || szHost.rfind("127.", 0) == 0;
-}
+bool CUrlOrigin::isLoopback() const { return szHost == "localhost" || szHost == "::1" || szHost.rfind("127.", 0) == 0; }

@@ -75,30 +75,41 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
         // The page's world: the posting function, for the home origin's top frame only.
         std::string szPageScript =
             "(function(){\n"
-            "  if (window.top !== window || location.origin !== " + szOrigin + ") return;\n"
+            "  if (window.top !== window || location.origin !== " +
+            szOrigin +
+            ") return;\n"
             "  var doc = document, fire = EventTarget.prototype.dispatchEvent, Ev = CustomEvent;\n"
             "  window.ZunaShell = { postMessage: function (text) {\n"
-            "    fire.call(doc, new Ev(" + jsString(RELAY_EVENT) + ", { detail: String(text) }));\n"
+            "    fire.call(doc, new Ev(" +
+            jsString(RELAY_EVENT) +
+            ", { detail: String(text) }));\n"
             "  } };\n"
             "})();";
         // The shell's isolated world: the only place that sees the native handler.
         std::string szRelayScript =
             "(function(){\n"
-            "  if (window.top !== window || location.origin !== " + szOrigin + ") return;\n"
-            "  var handler = window.webkit.messageHandlers." + std::string(MESSAGE_HANDLER) + ";\n"
-            "  document.addEventListener(" + jsString(RELAY_EVENT) + ", function (e) {\n"
+            "  if (window.top !== window || location.origin !== " +
+            szOrigin +
+            ") return;\n"
+            "  var handler = window.webkit.messageHandlers." +
+            std::string(MESSAGE_HANDLER) +
+            ";\n"
+            "  document.addEventListener(" +
+            jsString(RELAY_EVENT) +
+            ", function (e) {\n"
             "    if (typeof e.detail === 'string') handler.postMessage(e.detail);\n"
             "  }, true);\n"
             "})();";
         // Allow lists match scheme and host (not the port); the scripts check the full origin.
-        std::string szHostPattern = _oHome->szHost.find(':') != std::string::npos ? "[" + _oHome->szHost + "]" : _oHome->szHost;
+        std::string szHostPattern =
+            _oHome->szHost.find(':') != std::string::npos ? "[" + _oHome->szHost + "]" : _oHome->szHost;
         std::string szPattern = _oHome->szScheme + "://" + szHostPattern + "/*";
         const char* aAllow[] = {szPattern.c_str(), nullptr};
         WebKitUserScript* pPage = webkit_user_script_new(szPageScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, aAllow, nullptr);
-        WebKitUserScript* pRelay = webkit_user_script_new_for_world(
-            szRelayScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-            SHELL_WORLD, aAllow, nullptr);
+        WebKitUserScript* pRelay =
+            webkit_user_script_new_for_world(szRelayScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, SHELL_WORLD, aAllow, nullptr);
         webkit_user_content_manager_add_script(_pContent, pRelay);
         webkit_user_content_manager_add_script(_pContent, pPage);
         webkit_user_script_unref(pRelay);
@@ -110,8 +121,8 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
     _pSession = webkit_network_session_new(szWebData.c_str(), szWebCache.c_str());
     _applyNetwork();
 
-    _pView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", _pContent,
-                                          "network-session", _pSession, nullptr));
+    _pView = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", _pContent, "network-session", _pSession, nullptr));
     g_object_ref_sink(_pView);
     WebKitSettings* pSettings = webkit_web_view_get_settings(_pView);
     webkit_settings_set_enable_javascript(pSettings, TRUE);
@@ -195,8 +206,7 @@ void CWebKitView::evaluateJS(const std::string& szScript) {
     _aCalls.push_back(szScript);
     // The guard closes the gap between a navigation that the engine has
     // committed and the notice of it reaching this side.
-    std::string szGuarded =
-        "if (location.origin === " + jsString(_oHome->text()) + ") {\n" + szScript + "\n}";
+    std::string szGuarded = "if (location.origin === " + jsString(_oHome->text()) + ") {\n" + szScript + "\n}";
     auto* pState = new CallState{_pAlive, nullptr, szScript};
     webkit_web_view_evaluate_javascript(
         _pView, szGuarded.c_str(), -1, nullptr, nullptr, _pCancel,
@@ -261,7 +271,8 @@ void CWebKitView::snapshot(std::function<void(GdkTexture*)> fnDone) {
     webkit_web_view_get_snapshot(
         _pView, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, _pCancel,
         [](GObject* pObject, GAsyncResult* pResult, gpointer pData) {
-            std::unique_ptr<std::function<void(GdkTexture*)>> pFn(static_cast<std::function<void(GdkTexture*)>*>(pData));
+            std::unique_ptr<std::function<void(GdkTexture*)>> pFn(
+                static_cast<std::function<void(GdkTexture*)>*>(pData));
             GError* pError = nullptr;
             GdkTexture* pTexture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(pObject), pResult, &pError);
             if (pError) {

@@ -53,9 +53,14 @@ void CHeadlessBannerView::_post(std::function<void(CHeadlessBannerView&)> fn) {
 void CHeadlessBannerView::loadAd(const CAdRequest& oRequest) {
     ++_iLoads;
     switch (recordLoad(_wScript, EHeadlessAdKind::Banner, _szAdUnitId, oRequest)) {
-        case EHeadlessAutoLoad::Fill: simulateLoaded(); break;
-        case EHeadlessAutoLoad::NoFill: simulateFailedToLoad(); break;
-        case EHeadlessAutoLoad::Manual: break;
+        case EHeadlessAutoLoad::Fill:
+            simulateLoaded();
+            break;
+        case EHeadlessAutoLoad::NoFill:
+            simulateFailedToLoad();
+            break;
+        case EHeadlessAutoLoad::Manual:
+            break;
     }
 }
 
@@ -104,9 +109,14 @@ void CHeadlessInterstitial::_post(std::function<void(CHeadlessInterstitial&)> fn
 void CHeadlessInterstitial::loadAd(const CAdRequest& oRequest) {
     ++_iLoads;
     switch (recordLoad(_wScript, EHeadlessAdKind::Interstitial, _szAdUnitId, oRequest)) {
-        case EHeadlessAutoLoad::Fill: simulateLoaded(); break;
-        case EHeadlessAutoLoad::NoFill: simulateFailedToLoad(); break;
-        case EHeadlessAutoLoad::Manual: break;
+        case EHeadlessAutoLoad::Fill:
+            simulateLoaded();
+            break;
+        case EHeadlessAutoLoad::NoFill:
+            simulateFailedToLoad();
+            break;
+        case EHeadlessAutoLoad::Manual:
+            break;
     }
 }
 
@@ -155,9 +165,14 @@ void CHeadlessRewardedAd::_post(std::function<void(CHeadlessRewardedAd&)> fn) {
 void CHeadlessRewardedAd::loadAd(const CAdRequest& oRequest) {
     ++_iLoads;
     switch (recordLoad(_wScript, EHeadlessAdKind::Rewarded, _szAdUnitId, oRequest)) {
-        case EHeadlessAutoLoad::Fill: simulateLoaded(); break;
-        case EHeadlessAutoLoad::NoFill: simulateFailedToLoad(); break;
-        case EHeadlessAutoLoad::Manual: break;
+        case EHeadlessAutoLoad::Fill:
+            simulateLoaded();
+            break;
+        case EHeadlessAutoLoad::NoFill:
+            simulateFailedToLoad();
+            break;
+        case EHeadlessAutoLoad::Manual:
+            break;
     }
 }
 
@@ -236,7 +251,9 @@ std::shared_ptr<IAdsRewardedAd> CHeadlessAdsSdk::createRewardedAd(const std::str
     return p;
 }
 
-CHeadlessBannerView* CHeadlessAdsSdk::lastBanner() const { return _aBanners.empty() ? nullptr : _aBanners.back().get(); }
+CHeadlessBannerView* CHeadlessAdsSdk::lastBanner() const {
+    return _aBanners.empty() ? nullptr : _aBanners.back().get();
+}
 
 CHeadlessInterstitial* CHeadlessAdsSdk::lastInterstitial() const {
     return _aInterstitials.empty() ? nullptr : _aInterstitials.back().get();

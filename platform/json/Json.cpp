@@ -3,8 +3,8 @@
 #include <simdjson.h>
 
 #include <cerrno>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -180,7 +180,8 @@ bool replaceOutOfRangeNumbers(std::string_view szText, std::string& szOut, std::
             i = j;
         } else if (c == '-' || (c >= '0' && c <= '9')) {
             std::size_t j = i;
-            while (j < szText.size() && std::string_view("+-.eE0123456789").find(szText[j]) != std::string_view::npos) ++j;
+            while (j < szText.size() && std::string_view("+-.eE0123456789").find(szText[j]) != std::string_view::npos)
+                ++j;
             const std::string_view szToken = szText.substr(i, j - i);
             if (isNumberToken(szToken) && isOutOfRange(szToken)) {
                 aReplaced.push_back({iNumber, std::string(szToken)});
@@ -231,13 +232,27 @@ void appendEscaped(std::string& szOut, std::string_view sz) {
     for (const char ch : sz) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-            case '"': szOut += "\\\""; break;
-            case '\\': szOut += "\\\\"; break;
-            case '\b': szOut += "\\b"; break;
-            case '\f': szOut += "\\f"; break;
-            case '\n': szOut += "\\n"; break;
-            case '\r': szOut += "\\r"; break;
-            case '\t': szOut += "\\t"; break;
+            case '"':
+                szOut += "\\\"";
+                break;
+            case '\\':
+                szOut += "\\\\";
+                break;
+            case '\b':
+                szOut += "\\b";
+                break;
+            case '\f':
+                szOut += "\\f";
+                break;
+            case '\n':
+                szOut += "\\n";
+                break;
+            case '\r':
+                szOut += "\\r";
+                break;
+            case '\t':
+                szOut += "\\t";
+                break;
             default:
                 if (c < 0x20) {
                     szOut += "\\u00";
@@ -504,13 +519,9 @@ std::string CJsonValue::asString(const std::string& szDefault) const {
     return _eType == EType::String ? _szValue : szDefault;
 }
 
-double CJsonValue::asNumber(double fDefault) const {
-    return _eType == EType::Number ? _fValue : fDefault;
-}
+double CJsonValue::asNumber(double fDefault) const { return _eType == EType::Number ? _fValue : fDefault; }
 
-bool CJsonValue::asBool(bool bDefault) const {
-    return _eType == EType::Bool ? _bValue : bDefault;
-}
+bool CJsonValue::asBool(bool bDefault) const { return _eType == EType::Bool ? _bValue : bDefault; }
 
 const CJsonValue* CJsonValue::get(std::string_view szKey) const {
     if (_eType != EType::Object) return nullptr;

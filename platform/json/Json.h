@@ -60,7 +60,7 @@ private:
     std::string_view _name(const Field& oField) const;
     void _add(const Field& oField);
 
-    std::string _szText;  // the message, with the parser's padding reserved behind it
+    std::string _szText;                        // the message, with the parser's padding reserved behind it
     std::array<Field, INLINE_FIELDS> _aFields;  // the first _iFields are set (no zeroing: it shows)
     std::size_t _iFields = 0;
     std::vector<Field> _aMoreFields;

@@ -75,7 +75,7 @@ std::string moveAside(const std::string& szPath, std::string& szError) {
 // delete that on close.
 bool hasForeignHeader(const std::string& szPath, std::string& szReason) {
     std::ifstream oIn(szPath, std::ios::binary);
-    if (!oIn) return false;  // absent (a fresh store) or unreadable (SQLite reports it)
+    if (!oIn) return false;                             // absent (a fresh store) or unreadable (SQLite reports it)
     static const char s_szMagic[] = "SQLite format 3";  // 16 bytes with its NUL
     char aHeader[100] = {};
     oIn.read(aHeader, sizeof aHeader);
@@ -203,7 +203,8 @@ int CSqliteKeyValueStore::_start(std::string& szError) {
     } aStatements[] = {
         {&_pGet, "SELECT value FROM entries WHERE key = ?1"},
         {&_pHas, "SELECT 1 FROM entries WHERE key = ?1"},
-        {&_pSet, "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
+        {&_pSet,
+         "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&_pRemove, "DELETE FROM entries WHERE key = ?1"},
     };
     for (auto& oStatement : aStatements) {

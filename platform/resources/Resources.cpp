@@ -229,11 +229,13 @@ std::shared_ptr<const CFont> CResources::loadFont(const std::string& szPath) {
     const std::string szOpenType = filePath(szPath, ".otf");
     const std::string szFile = fileExists(szTrueType) ? szTrueType : szOpenType;
     if (!fileExists(szFile)) {
-        CDebug::log(std::string(LOG_PREFIX) + "cannot load font " + quoted(szPath) + " (" + szTrueType + " or .otf): missing");
+        CDebug::log(std::string(LOG_PREFIX) + "cannot load font " + quoted(szPath) + " (" + szTrueType +
+                    " or .otf): missing");
         return nullptr;
     }
     if (!isFontFile(szFile)) {
-        CDebug::log(std::string(LOG_PREFIX) + "cannot load font " + quoted(szPath) + " (" + szFile + "): not a font file");
+        CDebug::log(std::string(LOG_PREFIX) + "cannot load font " + quoted(szPath) + " (" + szFile +
+                    "): not a font file");
         return nullptr;
     }
     auto pFont = std::make_shared<CFont>();

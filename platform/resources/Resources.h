@@ -65,7 +65,7 @@ public:
 // A material: the default sprite look or the desaturating shader.
 class CMaterial {
 public:
-    std::string szPath;      // empty for the default material
+    std::string szPath;  // empty for the default material
     bool bDesaturate = false;
     float fSaturation = 1.0f;
 };
@@ -96,10 +96,10 @@ public:
 };
 
 // Registers component type T under its own name, at static-initialisation time.
-#define ZUNA_REGISTER_COMPONENT(T)                                                    \
-    static const bool s_bRegistered_##T = [] {                                        \
-        CComponentRegistry::add(#T, [] { return std::make_shared<T>(); });            \
-        return true;                                                                  \
+#define ZUNA_REGISTER_COMPONENT(T)                                         \
+    static const bool s_bRegistered_##T = [] {                             \
+        CComponentRegistry::add(#T, [] { return std::make_shared<T>(); }); \
+        return true;                                                       \
     }()
 
 class CResources {

@@ -36,8 +36,8 @@ std::shared_ptr<const CJsonValue> loadTemplate(const std::string& szPath) {
     const std::string szText((std::istreambuf_iterator<char>(oIn)), std::istreambuf_iterator<char>());
     auto oJson = CJsonValue::parse(szText);
     if (!oJson || !oJson->isObject()) {
-        CDebug::log(std::string(LOG_PREFIX) + "broken template \"" + szPath + "\" (" + szFile + "): " +
-                    (oJson ? "the top level is not an object" : "not valid JSON"));
+        CDebug::log(std::string(LOG_PREFIX) + "broken template \"" + szPath + "\" (" + szFile +
+                    "): " + (oJson ? "the top level is not an object" : "not valid JSON"));
         return nullptr;
     }
     auto pTemplate = std::make_shared<const CJsonValue>(std::move(*oJson));
@@ -182,7 +182,8 @@ private:
         if (const CJsonValue* p = oSpec.get("path")) pRenderer->setSprite(CResources::loadSprite(p->asString()));
         if (const CJsonValue* p = oSpec.get("color")) pRenderer->setColor(_color(*p, "sprite.color"));
         if (const CJsonValue* p = oSpec.get("order")) pRenderer->setSortingOrder(static_cast<int>(p->asNumber(0.0)));
-        if (const CJsonValue* p = oSpec.get("material")) pRenderer->setMaterial(CResources::loadMaterial(p->asString()));
+        if (const CJsonValue* p = oSpec.get("material"))
+            pRenderer->setMaterial(CResources::loadMaterial(p->asString()));
         if (const CJsonValue* p = oSpec.get("visible")) pRenderer->setVisible(p->asBool(true));
     }
 
@@ -217,10 +218,10 @@ private:
 
     ETextAlign _alignment(const std::string& szAlign) const {
         static const std::pair<const char*, ETextAlign> s_aNames[] = {
-            {"UpperLeft", ETextAlign::UpperLeft},     {"UpperCenter", ETextAlign::UpperCenter},
-            {"UpperRight", ETextAlign::UpperRight},   {"MiddleLeft", ETextAlign::MiddleLeft},
+            {"UpperLeft", ETextAlign::UpperLeft},       {"UpperCenter", ETextAlign::UpperCenter},
+            {"UpperRight", ETextAlign::UpperRight},     {"MiddleLeft", ETextAlign::MiddleLeft},
             {"MiddleCenter", ETextAlign::MiddleCenter}, {"MiddleRight", ETextAlign::MiddleRight},
-            {"LowerLeft", ETextAlign::LowerLeft},     {"LowerCenter", ETextAlign::LowerCenter},
+            {"LowerLeft", ETextAlign::LowerLeft},       {"LowerCenter", ETextAlign::LowerCenter},
             {"LowerRight", ETextAlign::LowerRight},
         };
         for (const auto& [szName, eAlign] : s_aNames)

@@ -21,11 +21,11 @@ struct CDrawEntry {
 };
 
 struct CDrawState {
-    CDrawList oFrame;                       // what lastFrame() shows
-    std::vector<CDrawLabel> aBuildLabels;   // the labels of the pass running now
-    std::vector<CDrawEntry> aEntries;       // kept for its capacity
+    CDrawList oFrame;                      // what lastFrame() shows
+    std::vector<CDrawLabel> aBuildLabels;  // the labels of the pass running now
+    std::vector<CDrawEntry> aEntries;      // kept for its capacity
     bool bInGui = false;
-    float fCursorX = 0.0f;                  // where the next layout label goes
+    float fCursorX = 0.0f;  // where the next layout label goes
     float fCursorY = 0.0f;
 };
 
@@ -54,8 +54,8 @@ void collect(const std::vector<std::shared_ptr<CGameObject>>& aObjects, const sc
                                 scene_internal::spriteRect(*pSprite, oWorld), oWorld.vScale.y});
             } else if (const auto* pText = dynamic_cast<const CText*>(pComponent.get())) {
                 if (pText->text().empty()) continue;
-                aOut.push_back({oWorld.vPosition.z, 0, pText, true, scene_internal::textRect(*pText, oWorld),
-                                oWorld.vScale.y});
+                aOut.push_back(
+                    {oWorld.vPosition.z, 0, pText, true, scene_internal::textRect(*pText, oWorld), oWorld.vScale.y});
             }
         }
         collect(pObject->children(), oWorld, aOut);

@@ -12,7 +12,7 @@
 
 struct CDrawSprite {
     std::shared_ptr<const CSprite> pSprite;
-    Rect rWorld;             // world bounds, lower-left corner and size
+    Rect rWorld;  // world bounds, lower-left corner and size
     Color cTint;
     bool bDesaturated = false;
 };
@@ -23,7 +23,7 @@ struct CDrawText {
     float fFontSize = 0.5f;  // world units
     Color cColor;
     ETextAlign eAlign = ETextAlign::MiddleCenter;
-    Rect rWorld;             // box in world units
+    Rect rWorld;  // box in world units
     ETextEffect eEffect = ETextEffect::None;
     Color cEffectColor;
 };

@@ -14,9 +14,7 @@ int s_iLiveComponents = 0;
 
 // --- Components ------------------------------------------------------------------
 
-bool CComponent::isActive() const {
-    return _pObject && !_bDestroyed && _pObject->activeInHierarchy();
-}
+bool CComponent::isActive() const { return _pObject && !_bDestroyed && _pObject->activeInHierarchy(); }
 
 void CComponent::loadProps(const CJsonValue& /*oProps*/) {}
 
@@ -133,9 +131,7 @@ CGameObject* findActive(const std::vector<std::shared_ptr<CGameObject>>& aObject
 }
 }  // namespace
 
-CGameObject* CGameObject::find(std::string_view szName) {
-    return findActive(CScene::roots(), szName);
-}
+CGameObject* CGameObject::find(std::string_view szName) { return findActive(CScene::roots(), szName); }
 
 // --- Active flag ---------------------------------------------------------------------
 

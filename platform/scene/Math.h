@@ -27,9 +27,7 @@ struct Rect {
     float width = 0.0f;
     float height = 0.0f;
 
-    bool contains(float px, float py) const {
-        return px >= x && px <= x + width && py >= y && py <= y + height;
-    }
+    bool contains(float px, float py) const { return px >= x && px <= x + width && py >= y && py <= y + height; }
 };
 
 // Colour with float channels in 0..1.

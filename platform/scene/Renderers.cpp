@@ -30,9 +30,7 @@ Rect hitAreaRect(const CHitArea& oHit, const CWorldTransform& oWorld) {
     return centred(oHit.size().x, oHit.size().y, oWorld);
 }
 
-CWorldTransform worldTransformOf(const CGameObject& oObject) {
-    return {oObject.worldPosition(), oObject.worldScale()};
-}
+CWorldTransform worldTransformOf(const CGameObject& oObject) { return {oObject.worldPosition(), oObject.worldScale()}; }
 }  // namespace scene_internal
 
 Rect CSpriteRenderer::worldBounds() const {

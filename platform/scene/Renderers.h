@@ -33,7 +33,6 @@ public:
     int sortingOrder() const { return _iSortingOrder; }
     void setSortingOrder(int i) { _iSortingOrder = i; }
 
-
 private:
     std::shared_ptr<const CSprite> _pSprite;
     std::shared_ptr<const CMaterial> _pMaterial;
@@ -42,7 +41,17 @@ private:
     int _iSortingOrder = 0;
 };
 
-enum class ETextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class ETextAlign {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 enum class ETextEffect { None, Outline, Shadow };
 
 // A text element: font by resource path, size (scene units of the line height
@@ -72,7 +81,6 @@ public:
     bool effectEnabled() const { return _bEffectEnabled; }
     void setEffectEnabled(bool b) { _bEffectEnabled = b; }
 
-
 private:
     std::string _szText;
     std::string _szFont;
@@ -99,7 +107,6 @@ public:
     void setEnabled(bool b) { _bEnabled = b; }
     // World units, lower-left corner and size.
     Rect worldBounds() const;
-
 
 private:
     Vec2 _vSize{1.0f, 1.0f};

@@ -98,12 +98,12 @@ public:
 class CInput {
 public:
     // Queries of this frame (global, not tied to any widget).
-    static bool pointerWentDown();   // primary pointer went down this frame
-    static bool pointerWentUp();     // primary pointer was released this frame
+    static bool pointerWentDown();  // primary pointer went down this frame
+    static bool pointerWentUp();    // primary pointer was released this frame
     static bool pointerIsDown();
-    static bool pointerPresent();    // a pointer position is known
+    static bool pointerPresent();  // a pointer position is known
     static Vec2 pointerPosition();
-    static bool backKeyPressed();    // back key went down this frame
+    static bool backKeyPressed();  // back key went down this frame
 
     // Fed by the platform backend.
     static void injectPointerDown(float x, float y);

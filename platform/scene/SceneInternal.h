@@ -52,8 +52,7 @@ inline CWorldTransform combine(const CWorldTransform& oParent, Vec3 vLocalPos, V
     o.vPosition = {oParent.vPosition.x + oParent.vScale.x * vLocalPos.x,
                    oParent.vPosition.y + oParent.vScale.y * vLocalPos.y,
                    oParent.vPosition.z + oParent.vScale.z * vLocalPos.z};
-    o.vScale = {oParent.vScale.x * vLocalScale.x, oParent.vScale.y * vLocalScale.y,
-                oParent.vScale.z * vLocalScale.z};
+    o.vScale = {oParent.vScale.x * vLocalScale.x, oParent.vScale.y * vLocalScale.y, oParent.vScale.z * vLocalScale.z};
     return o;
 }
 

@@ -35,7 +35,7 @@ public:
 
     CTweenHandle& setDelay(float fSeconds);
     CTweenHandle& setEase(EEase eEase);
-    CTweenHandle& setLocal();          // local coordinates (move only)
+    CTweenHandle& setLocal();  // local coordinates (move only)
     // After each step: the value (value tween), the alpha (fade), or the eased
     // progress 0..1 (move, scale).
     CTweenHandle& setOnUpdate(std::function<void(float)> fnValue);

@@ -20,14 +20,16 @@ protected:
     // Handlers subscribed over all sixteen events of the provider.
     static std::size_t subscriptionCount(CAdMob& oAdMob) {
         std::size_t iCount = 0;
-        for (std::size_t i = 0; i < CAdMob::EVENT_COUNT; ++i) iCount += oAdMob.event(static_cast<CAdMob::EEvent>(i)).handlerCount();
+        for (std::size_t i = 0; i < CAdMob::EVENT_COUNT; ++i)
+            iCount += oAdMob.event(static_cast<CAdMob::EEvent>(i)).handlerCount();
         return iCount;
     }
 
     static std::vector<float> gapsOf(const std::vector<CHeadlessAdsSdk::Request>& aRequests, float fFrom) {
         std::vector<float> aGaps;
         for (std::size_t i = 1; i < aRequests.size(); ++i)
-            if (aRequests[i - 1].fSceneTime >= fFrom) aGaps.push_back(aRequests[i].fSceneTime - aRequests[i - 1].fSceneTime);
+            if (aRequests[i - 1].fSceneTime >= fFrom)
+                aGaps.push_back(aRequests[i].fSceneTime - aRequests[i - 1].fSceneTime);
         return aGaps;
     }
 };

@@ -16,14 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,8 +39,12 @@ void runOperation(long long n) {
             gameStateManager::saveGame("slot-" + std::to_string(i % SAVE_SLOTS),
                                        R"({"i":)" + std::to_string(i) + R"(,"text":"a \"b\", [c] {d}"})");
             break;
-        case 1: gameStateManager::toggleFavourite("game-" + std::to_string(i % 7)); break;
-        default: gameStateManager::insertInRecentlyPlayed("game-" + std::to_string(i % 11)); break;
+        case 1:
+            gameStateManager::toggleFavourite("game-" + std::to_string(i % 7));
+            break;
+        default:
+            gameStateManager::insertInRecentlyPlayed("game-" + std::to_string(i % 11));
+            break;
     }
 }
 
@@ -66,8 +70,10 @@ struct CModel {
         } else if (n % 3 == 1) {
             const std::string szName = "game-" + std::to_string(i % 7);
             auto it = std::find(aFavourites.begin(), aFavourites.end(), szName);
-            if (it != aFavourites.end()) aFavourites.erase(it);
-            else aFavourites.insert(aFavourites.begin(), szName);
+            if (it != aFavourites.end())
+                aFavourites.erase(it);
+            else
+                aFavourites.insert(aFavourites.begin(), szName);
             bHasFavourites = true;
         } else {
             const std::string szName = "game-" + std::to_string(i % 11);
@@ -112,8 +118,8 @@ struct CModel {
 class CCrashSafetyTest : public CHeadlessTest {};
 
 TEST_F(CCrashSafetyTest, AcknowledgedChangesSurviveSigkill) {
-    const std::filesystem::path oDir = std::filesystem::temp_directory_path() /
-                                       ("zuna-crash-" + std::to_string(getpid()));
+    const std::filesystem::path oDir =
+        std::filesystem::temp_directory_path() / ("zuna-crash-" + std::to_string(getpid()));
     std::filesystem::create_directories(oDir);
     const std::string szFile = (oDir / "store.db").string();
 
@@ -153,7 +159,8 @@ TEST_F(CCrashSafetyTest, AcknowledgedChangesSurviveSigkill) {
 
         // Reopen the file as a relaunched app would.
         ASSERT_TRUE(platform().openStore(szFile));
-        for (const std::string& szKey : {gameStateManager::s_szFavouriteSaveKey, gameStateManager::s_szRecentlyPlayedKey}) {
+        for (const std::string& szKey :
+             {gameStateManager::s_szFavouriteSaveKey, gameStateManager::s_szRecentlyPlayedKey}) {
             auto oText = store().get(szKey);
             if (oText) {
                 ASSERT_TRUE(isValidJson(*oText)) << szKey << " no longer parses: " << *oText;

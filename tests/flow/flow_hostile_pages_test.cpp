@@ -13,10 +13,10 @@
 #include "platform/scene/Scene.h"
 #include "store/gameStateManager.h"
 
+#include <unistd.h>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,7 +65,7 @@ TEST_F(CHostilePageTest, MalformedOrForeignMessagesChangeNothing) {
     };
     const std::string szDeep = std::string(100000, '[') + std::string(100000, ']');
     const CCase aCases[] = {
-        {"action a number", R"({"action":123456})", 0},        // stripped "2345": no such action
+        {"action a number", R"({"action":123456})", 0},  // stripped "2345": no such action
         {"action true", R"({"action":true})", 0},
         {"action null", R"({"action":null})", 0},
         {"action an array", R"({"action":["game_ready"]})", 0},
@@ -136,8 +136,8 @@ TEST_F(CHostilePageTest, AFloodOfMessagesIsHandledInOrderOverSeveralFrames) {
     EXPECT_EQ(iNext, FLOOD) << "the trace lines are not all there, in order";
     log().clear();
     webView().clearRecords();
-    std::cout << "flood of " << FLOOD << " messages over " << iFrames << " frames; resident memory "
-              << iResidentBefore << " KiB before, " << residentKiB() << " KiB after\n";
+    std::cout << "flood of " << FLOOD << " messages over " << iFrames << " frames; resident memory " << iResidentBefore
+              << " KiB before, " << residentKiB() << " KiB after\n";
     expectDataUntouched();
 }
 

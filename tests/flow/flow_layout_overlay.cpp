@@ -106,7 +106,8 @@ TEST_F(CLayoutFlowTest, PortraitGameFromSplashToButtonsAndBackHome) {
     EXPECT_EQ(preloader(), nullptr);
     expectAt(ui().header(), {-1.77f, 8.45f, Z}, "header back");
     expectAt(ui().configButton(), {4.4f, 8.6f, Z}, "options back at the right end");
-    for (const char* szName : CInterface::DYNAMIC_BUTTONS) expectAt(ui().dynamicButton(szName), {7.0f, 8.6f, Z}, szName);
+    for (const char* szName : CInterface::DYNAMIC_BUTTONS)
+        expectAt(ui().dynamicButton(szName), {7.0f, 8.6f, Z}, szName);
 }
 
 TEST_F(CLayoutFlowTest, LandscapeGameTurnsTheBarDownTheLeftEdge) {

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     auto oColor = ctl_utils::HexToColor(szHex);
     if (!oColor) return 0;
     bool bWellFormed = szHex.size() >= 8;
-    for (std::size_t i = 0; bWellFormed && i < 8; ++i) bWellFormed = std::isxdigit(static_cast<unsigned char>(szHex[i]));
+    for (std::size_t i = 0; bWellFormed && i < 8; ++i)
+        bWellFormed = std::isxdigit(static_cast<unsigned char>(szHex[i]));
     if (!bWellFormed) std::abort();
     for (float f : {oColor->r, oColor->g, oColor->b, oColor->a})
         if (!(f >= 0.0f && f <= 1.0f)) std::abort();

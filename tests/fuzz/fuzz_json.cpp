@@ -63,7 +63,9 @@ const std::string* firstValue(const CMembers& aMembers, const std::string& szNam
 }
 
 // A name no input can hold as a member (names are compared decoded).
-constexpr const char* ABSENT = "\x01" "absent";
+constexpr const char* ABSENT =
+    "\x01"
+    "absent";
 
 void check(bool b) {
     if (!b) std::abort();

@@ -2,9 +2,9 @@
 // dialogs answered as their buttons would, answers handed to the main thread,
 // Graph answers from the test profile.
 #include "platform/desktop/DesktopDevice.h"
-#include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/DesktopFacebookSdk.h"
 #include "platform/desktop/DesktopGameServices.h"
+#include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/SimulatedScreens.h"
 #include "platform/headless/CapturedLog.h"
 #include "platform/scene/Scene.h"

@@ -26,8 +26,8 @@ TEST(DesktopOptions, DefaultsDescribeTheReferencePhone) {
 
 TEST(DesktopOptions, EveryOptionInBothSpellings) {
     auto o = parse({"--screen", "720x1280", "--dpi=320", "--lang", "Italian", "--offline", "--version", "2.5",
-                    "--installed=com.a.b,,com.c.d", "--ads", "noreward", "--site", "/s", "--data-dir=/d",
-                    "--control", "--log", "/l.txt"});
+                    "--installed=com.a.b,,com.c.d", "--ads", "noreward", "--site", "/s", "--data-dir=/d", "--control",
+                    "--log", "/l.txt"});
     ASSERT_TRUE(o);
     EXPECT_EQ(o->iScreenWidth, 720);
     EXPECT_EQ(o->iScreenHeight, 1280);
@@ -44,9 +44,10 @@ TEST(DesktopOptions, EveryOptionInBothSpellings) {
 }
 
 TEST(DesktopOptions, AdsModesByName) {
-    const std::pair<const char*, EAdsMode> aCases[] = {
-        {"fill", EAdsMode::Fill}, {"nofill", EAdsMode::NoFill}, {"noreward", EAdsMode::NoReward},
-        {"failshow", EAdsMode::FailShow}};
+    const std::pair<const char*, EAdsMode> aCases[] = {{"fill", EAdsMode::Fill},
+                                                       {"nofill", EAdsMode::NoFill},
+                                                       {"noreward", EAdsMode::NoReward},
+                                                       {"failshow", EAdsMode::FailShow}};
     for (const auto& [szName, eMode] : aCases) {
         auto o = parse({"--ads", szName});
         ASSERT_TRUE(o) << szName;
@@ -57,12 +58,18 @@ TEST(DesktopOptions, AdsModesByName) {
 
 TEST(DesktopOptions, BadInputIsRefusedWithTheReason) {
     const std::pair<std::vector<std::string>, const char*> aCases[] = {
-        {{"--screen", "1080"}, "--screen"},       {{"--screen", "0x100"}, "--screen"},
-        {{"--screen", "10x20x30"}, "--screen"},   {{"--screen", "99999x100"}, "--screen"},
-        {{"--dpi", "4.5"}, "--dpi"},              {{"--dpi", "-3"}, "--dpi"},
-        {{"--ads", "always"}, "--ads"},           {{"--lang", ""}, "--lang"},
-        {{"--site"}, "needs a value"},            {{"--offline=yes"}, "takes no value"},
-        {{"--screenx", "1x1"}, "unknown option"}, {{"extra"}, "unknown option"},
+        {{"--screen", "1080"}, "--screen"},
+        {{"--screen", "0x100"}, "--screen"},
+        {{"--screen", "10x20x30"}, "--screen"},
+        {{"--screen", "99999x100"}, "--screen"},
+        {{"--dpi", "4.5"}, "--dpi"},
+        {{"--dpi", "-3"}, "--dpi"},
+        {{"--ads", "always"}, "--ads"},
+        {{"--lang", ""}, "--lang"},
+        {{"--site"}, "needs a value"},
+        {{"--offline=yes"}, "takes no value"},
+        {{"--screenx", "1x1"}, "unknown option"},
+        {{"extra"}, "unknown option"},
     };
     for (const auto& [aArgs, szReason] : aCases) {
         std::string szError;

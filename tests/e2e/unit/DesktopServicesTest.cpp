@@ -1,10 +1,10 @@
+#include "TempFolder.h"
 #include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopAndroidRuntime.h"
 #include "platform/desktop/DesktopDevice.h"
 #include "platform/desktop/DesktopLog.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/SimulatedScreens.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -123,10 +123,12 @@ TEST(SimulatedScreens, VideoClosedEarlyGrantsNoReward) {
     bool bRewardCalled = false;
     int iClosed = 0;
     bool bRewarded = true;
-    ASSERT_TRUE(oScreens.showVideo("video", 5, [&] { bRewardCalled = true; }, [&](bool b) {
-        ++iClosed;
-        bRewarded = b;
-    }));
+    ASSERT_TRUE(oScreens.showVideo(
+        "video", 5, [&] { bRewardCalled = true; },
+        [&](bool b) {
+            ++iClosed;
+            bRewarded = b;
+        }));
     EXPECT_EQ(oScreens.videoSecondsLeft(), 5);
     EXPECT_TRUE(oScreens.closeAd());
     EXPECT_EQ(iClosed, 1);
@@ -145,7 +147,8 @@ TEST(SimulatedScreens, ButtonsActOnAPressAndReleaseInside) {
     }));
     // Dialog box: 80 % wide, centred; accept on the right of its lower part.
     float fAcceptX = iW * 0.1f + iW * 0.8f * 0.74f;
-    float fButtonsY = (iH - std::min(iH * 0.4f, iW * 0.8f * 0.75f)) / 2 + std::min(iH * 0.4f, iW * 0.8f * 0.75f) * 0.81f;
+    float fButtonsY =
+        (iH - std::min(iH * 0.4f, iW * 0.8f * 0.75f)) / 2 + std::min(iH * 0.4f, iW * 0.8f * 0.75f) * 0.81f;
     oScreens.pointerDown(fAcceptX, fButtonsY, iW, iH);
     oScreens.pointerUp(10, 10, iW, iH);  // released outside: nothing
     EXPECT_EQ(iAnswers, 0);
@@ -180,7 +183,8 @@ TEST(DesktopLog, KeepsLinesUntilTakenAndCopiesThemToTheFile) {
         oLog.log("CallFromJS[{\"action\":\"init_homepage\"}]");
         oLog.log("ENDSPLASHSCREEN");
         EXPECT_EQ(oLog.pendingLines().size(), 2u);
-        EXPECT_EQ(oLog.takeLines(), (std::vector<std::string>{"CallFromJS[{\"action\":\"init_homepage\"}]", "ENDSPLASHSCREEN"}));
+        EXPECT_EQ(oLog.takeLines(),
+                  (std::vector<std::string>{"CallFromJS[{\"action\":\"init_homepage\"}]", "ENDSPLASHSCREEN"}));
         EXPECT_TRUE(oLog.takeLines().empty());
         oLog.log("after");
         EXPECT_EQ(aHeard.size(), 3u);

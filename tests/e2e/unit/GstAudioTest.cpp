@@ -1,5 +1,5 @@
-#include "platform/desktop/GstAudio.h"
 #include "TempFolder.h"
+#include "platform/desktop/GstAudio.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "TempFolder.h"
 #include "platform/desktop/SceneCanvas.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
-#include "TempFolder.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -24,9 +24,7 @@ protected:
         CCamera::setOrthographicSize(0.5f);
         _pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SIZE, SIZE);
     }
-    void TearDown() override {
-        cairo_surface_destroy(_pSurface);
-    }
+    void TearDown() override { cairo_surface_destroy(_pSurface); }
 
     // A 4 x 4 image of one opaque colour, as a sprite.
     std::shared_ptr<const CSprite> sprite(double r, double g, double b) {
@@ -95,7 +93,7 @@ TEST_F(SceneCanvasTest, SpritesTakeTheirPlaceTintAndMaterial) {
         int x, y;
         Rgba expected;
     } aCases[] = {
-        {25, 50, {255, 0, 0, 255}},     // red tint
+        {25, 50, {255, 0, 0, 255}},      // red tint
         {75, 25, {150, 150, 150, 255}},  // green's luminance, grey
         {75, 75, {128, 128, 128, 255}},  // white over the black screen at half alpha
     };
@@ -124,7 +122,9 @@ TEST_F(SceneCanvasTest, TextsDrawTheirOutlineOrShadowInTheEffectColour) {
         oList.aItems.push_back(o);
         draw(oList);
         EXPECT_GT(count(isRed), 50) << static_cast<int>(eEffect);
-        if (eEffect == ETextEffect::None) EXPECT_EQ(count(isBlue), 0);
-        else EXPECT_GT(count(isBlue), 20) << static_cast<int>(eEffect);
+        if (eEffect == ETextEffect::None)
+            EXPECT_EQ(count(isBlue), 0);
+        else
+            EXPECT_GT(count(isBlue), 20) << static_cast<int>(eEffect);
     }
 }

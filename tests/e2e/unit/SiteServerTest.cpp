@@ -1,6 +1,6 @@
+#include "TempFolder.h"
 #include "platform/desktop/SiteServer.h"
 #include "platform/desktop/UrlOrigin.h"
-#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -81,8 +81,9 @@ TEST_F(AdMob, RequestsCarryTheTestDevicesAndTheRating) {
         std::string szUnit;
         std::vector<std::string> aDevices;
     };
-    for (const Case& c : {Case{EHeadlessAdKind::Banner, BANNER, aTwo}, Case{EHeadlessAdKind::Interstitial, INTERSTITIAL, aTwo},
-                          Case{EHeadlessAdKind::Rewarded, REWARDED, aOne}}) {
+    for (const Case& c :
+         {Case{EHeadlessAdKind::Banner, BANNER, aTwo}, Case{EHeadlessAdKind::Interstitial, INTERSTITIAL, aTwo},
+          Case{EHeadlessAdKind::Rewarded, REWARDED, aOne}}) {
         const auto aRequests = sdk().requests(c.eKind);
         ASSERT_EQ(aRequests.size(), 1u);
         EXPECT_EQ(aRequests[0].szAdUnitId, c.szUnit);
@@ -252,8 +253,8 @@ TEST_F(AdMob, BannerHeightOnThreeScreens) {
         float fDpi;
         float fUnits;
     };
-    for (const Case& c : {Case{1080, 1920, 480.0f, 1.5f}, Case{1920, 1080, 480.0f, 0.54f},
-                          Case{1600, 2560, 320.0f, 1.35f}}) {
+    for (const Case& c :
+         {Case{1080, 1920, 480.0f, 1.5f}, Case{1920, 1080, 480.0f, 0.54f}, Case{1600, 2560, 320.0f, 1.35f}}) {
         device().setScreenSize(c.iWidth, c.iHeight);
         device().setDpi(c.fDpi);
         EXPECT_FLOAT_EQ(make()->calculateBannerHeight(), c.fUnits) << c.iWidth << "x" << c.iHeight;

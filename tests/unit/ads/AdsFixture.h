@@ -50,8 +50,7 @@ protected:
 struct CEventRecorder {
     std::vector<CParamList> aCalls;
     AdsEventHandler handler() {
-        return AdsEventHandler::free([this](const CParamList* aParam) {
-            aCalls.push_back(aParam ? *aParam : CParamList{});
-        });
+        return AdsEventHandler::free(
+            [this](const CParamList* aParam) { aCalls.push_back(aParam ? *aParam : CParamList{}); });
     }
 };

@@ -283,7 +283,7 @@ TEST_F(AdsManager, DisabledBannerIgnoresItsEventsButRestartStillLoads) {
     EXPECT_FALSE(ads()->isBannerVisible());
     ads()->restartBanner();
     ASSERT_GT(framesUntilRequest(EHeadlessAdKind::Banner, 60, 30), 0);  // loads all the same
-    advanceFrames(1);  // its load arrives, and is ignored
+    advanceFrames(1);                                                   // its load arrives, and is ignored
     EXPECT_EQ(sdk().bannersOnScreen(), 0);
     // A failure is ignored too: the provider is not armed again.
     sdk().lastBanner()->simulateFailedToLoad();

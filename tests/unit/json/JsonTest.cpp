@@ -42,11 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Strings keep their quotes and their escapes undecoded.
         RawCase{R"({"action":"game_ready"})", "action", R"("game_ready")"},
         RawCase{R"({"a":"say \"hi\"\n\\ \u00e9 \/"})", "a", R"("say \"hi\"\n\\ \u00e9 \/")"},
-        RawCase{"{\"a\":\"caf\xc3\xa9\"}", "a", "\"caf\xc3\xa9\""},
-        RawCase{R"({"a":""})", "a", R"("")"},
+        RawCase{"{\"a\":\"caf\xc3\xa9\"}", "a", "\"caf\xc3\xa9\""}, RawCase{R"({"a":""})", "a", R"("")"},
         // Scalars are their token, without the whitespace after it.
-        RawCase{R"({"progress": 40 , "b": 1})", "progress", "40"},
-        RawCase{"{\"a\":-1.5e3\n}", "a", "-1.5e3"},
+        RawCase{R"({"progress": 40 , "b": 1})", "progress", "40"}, RawCase{"{\"a\":-1.5e3\n}", "a", "-1.5e3"},
         RawCase{R"({"a": true, "b": false, "c": null})", "a", "true"},
         RawCase{R"({"a": true, "b": false, "c": null})", "b", "false"},
         RawCase{R"({"a": true, "b": false, "c": null})", "c", "null"},
@@ -59,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The first of two fields with one name counts.
         RawCase{R"({"a":"1","a":"2"})", "a", R"("1")"},
         // Names are compared decoded.
-        RawCase{R"({"act\u0069on":"x"})", "action", R"("x")"},
-        RawCase{R"({"action":"x"})", "Action", nullptr},
+        RawCase{R"({"act\u0069on":"x"})", "action", R"("x")"}, RawCase{R"({"action":"x"})", "Action", nullptr},
         RawCase{R"({})", "action", nullptr}));
 
 TEST(JsonMessage, ReadsAFieldOfANestedObject) {
@@ -99,12 +96,12 @@ TEST(JsonMessage, RejectsAnythingButExactlyOneValidObject) {
         R"({"a":1} x)",
         R"({"a":1}{"b":2})",
         R"({"a":1},)",
-        R"({"a": tru})",            // a broken value that the field reader would skip
+        R"({"a": tru})",  // a broken value that the field reader would skip
         R"({"action":"x", "b": [1,})",
         R"({"a":1)",
         R"({a:1})",
-        "{\"a\":\"\xff\xfe\"}",     // invalid UTF-8
-        "{\"a\":\"\xc3\"}",         // truncated UTF-8 sequence
+        "{\"a\":\"\xff\xfe\"}",  // invalid UTF-8
+        "{\"a\":\"\xc3\"}",      // truncated UTF-8 sequence
         std::string("{\"a\":\"x\0y\"}", 11),
         "{\"a\":" + nested(5000) + "}",  // deeper than the parser goes
     };
@@ -228,8 +225,14 @@ namespace {
 // accepted is consistent (each field's raw text is itself one valid value,
 // printing and parsing again is stable).
 TEST(JsonQuoted, QuotesAndEscapesSoTheTextReadsBackExactly) {
-    const std::string aTexts[] = {"", "plain", "say \"hi\"", "back\\slash", "line\nfeed\ttab\r\b\f",
-                                  std::string("nul\0byte", 8), "\x01\x1f", "caf\xc3\xa9 </script>"};
+    const std::string aTexts[] = {"",
+                                  "plain",
+                                  "say \"hi\"",
+                                  "back\\slash",
+                                  "line\nfeed\ttab\r\b\f",
+                                  std::string("nul\0byte", 8),
+                                  "\x01\x1f",
+                                  "caf\xc3\xa9 </script>"};
     for (const std::string& sz : aTexts) {
         const std::string szQuoted = jsonQuoted(sz);
         auto oValue = CJsonValue::parse(szQuoted);
@@ -262,9 +265,14 @@ TEST(JsonFuzz, MutatedMessagesKeepTheInvariants) {
             const std::size_t iAt = next() % szText.size();
             const char c = aAlphabet[next() % (sizeof aAlphabet - 1)];
             switch (next() % 3) {
-                case 0: szText[iAt] = c; break;
-                case 1: szText.insert(iAt, 1, c); break;
-                default: szText.erase(iAt, 1 + next() % 3);
+                case 0:
+                    szText[iAt] = c;
+                    break;
+                case 1:
+                    szText.insert(iAt, 1, c);
+                    break;
+                default:
+                    szText.erase(iAt, 1 + next() % 3);
             }
         }
 

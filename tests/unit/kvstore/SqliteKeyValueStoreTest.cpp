@@ -219,33 +219,34 @@ TEST_P(DamagedStoreTest, MovesTheFileAsideAndStartsFresh) {
     EXPECT_EQ(asideFiles(_oDir).size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damage, DamagedStoreTest,
-    ::testing::Values(
-        DamageCase{"Garbage",
-                   [](const std::string& szPath) {
-                       std::string szGarbage;
-                       for (int i = 0; i < 300; ++i) szGarbage += "not a database, just text " + std::to_string(i);
-                       writeFile(szPath, szGarbage);
-                   }},
-        DamageCase{"TruncatedHeader",
-                   [](const std::string& szPath) {
-                       buildDatabase(szPath);
-                       fs::resize_file(szPath, 50);
-                   }},
-        DamageCase{"TruncatedPages",
-                   [](const std::string& szPath) {
-                       buildDatabase(szPath);
-                       fs::resize_file(szPath, fs::file_size(szPath) / 2);
-                   }},
-        DamageCase{"DamagedPagesBehindAGoodHeader",
-                   [](const std::string& szPath) {
-                       buildDatabase(szPath);
-                       std::string szData = readFile(szPath);
-                       for (std::size_t i = 4096; i < szData.size(); ++i) szData[i] = static_cast<char>(0xA5);
-                       writeFile(szPath, szData);
-                   }}),
-    [](const auto& oInfo) { return std::string(oInfo.param.szName); });
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
+                         ::testing::Values(DamageCase{"Garbage",
+                                                      [](const std::string& szPath) {
+                                                          std::string szGarbage;
+                                                          for (int i = 0; i < 300; ++i)
+                                                              szGarbage +=
+                                                                  "not a database, just text " + std::to_string(i);
+                                                          writeFile(szPath, szGarbage);
+                                                      }},
+                                           DamageCase{"TruncatedHeader",
+                                                      [](const std::string& szPath) {
+                                                          buildDatabase(szPath);
+                                                          fs::resize_file(szPath, 50);
+                                                      }},
+                                           DamageCase{"TruncatedPages",
+                                                      [](const std::string& szPath) {
+                                                          buildDatabase(szPath);
+                                                          fs::resize_file(szPath, fs::file_size(szPath) / 2);
+                                                      }},
+                                           DamageCase{"DamagedPagesBehindAGoodHeader",
+                                                      [](const std::string& szPath) {
+                                                          buildDatabase(szPath);
+                                                          std::string szData = readFile(szPath);
+                                                          for (std::size_t i = 4096; i < szData.size(); ++i)
+                                                              szData[i] = static_cast<char>(0xA5);
+                                                          writeFile(szPath, szData);
+                                                      }}),
+                         [](const auto& oInfo) { return std::string(oInfo.param.szName); });
 
 TEST_F(KeyValueStoreTest, NeverOverwritesAFileMovedAsideEarlier) {
     writeFile(_szPath, std::string(5000, 'a'));

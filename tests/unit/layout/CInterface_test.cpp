@@ -35,7 +35,8 @@ TEST_F(CInterfaceTest, StartFindsTheTemplateChildrenAndBuildsTheFiveButtonsInOrd
     std::vector<std::string> aChildren;
     for (const auto& p : ui().gameObject()->children())
         if (std::string(p->name()).rfind("but_", 0) == 0) aChildren.push_back(p->name());
-    EXPECT_EQ(aChildren, (std::vector<std::string>{"but_exit", "but_help_icon", "but_restart", "but_menu", "but_pause"}));
+    EXPECT_EQ(aChildren,
+              (std::vector<std::string>{"but_exit", "but_help_icon", "but_restart", "but_menu", "but_pause"}));
     for (const char* szName : ALL_BUTTONS) {
         CGameObject* pBut = ui().dynamicButton(szName);
         ASSERT_NE(pBut, nullptr) << szName;

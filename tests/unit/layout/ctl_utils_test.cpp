@@ -2,9 +2,9 @@
 // and shuffling.
 #include "layout/ctl_utils.h"
 
-#include "tests/support/HeadlessTest.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Scene.h"
+#include "tests/support/HeadlessTest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,8 +74,8 @@ TEST_F(CtlUtilsTest, UnknownDensityFallsBackEverywhereButTheDiagonal) {
 TEST_F(CtlUtilsTest, DensityClassesUseStrictThresholds) {
     using R = ctl_utils::ResolutionType;
     const std::pair<float, R> aCases[] = {
-        {120, R::ldpi},  {121, R::mdpi},    {160, R::mdpi},    {161, R::hdpi},    {240, R::hdpi},
-        {241, R::xhdpi}, {320, R::xhdpi},   {360, R::xhdpi},   {361, R::xxhdpi},  {480, R::xxhdpi},
+        {120, R::ldpi},   {121, R::mdpi},    {160, R::mdpi},    {161, R::hdpi},   {240, R::hdpi},
+        {241, R::xhdpi},  {320, R::xhdpi},   {360, R::xhdpi},   {361, R::xxhdpi}, {480, R::xxhdpi},
         {520, R::xxhdpi}, {521, R::xxxhdpi}, {640, R::xxxhdpi}, {60, R::ldpi},
     };
     for (const auto& [fDpi, eClass] : aCases) {
@@ -179,9 +179,9 @@ TEST_F(CtlUtilsTest, HexToColorReadsFourBytesOrGivesNone) {
 
 TEST_F(CtlUtilsTest, FormatTimeWritesMinutesAndSeconds) {
     const std::pair<float, const char*> aCases[] = {
-        {0.0f, "00:00"},       {999.0f, "00:00"},       {1000.0f, "00:01"},   {59999.6f, "01:00"},
-        {65000.0f, "01:05"},   {3600000.0f, "00:00"},   {3725000.0f, "02:05"}, {599000.0f, "09:59"},
-        {-65000.0f, "-01:-05"}, {-999.0f, "00:00"},     {1e12f, "46:35"},  // 999,999,995,904 ms in single precision
+        {0.0f, "00:00"},        {999.0f, "00:00"},     {1000.0f, "00:01"},    {59999.6f, "01:00"},
+        {65000.0f, "01:05"},    {3600000.0f, "00:00"}, {3725000.0f, "02:05"}, {599000.0f, "09:59"},
+        {-65000.0f, "-01:-05"}, {-999.0f, "00:00"},    {1e12f, "46:35"},  // 999,999,995,904 ms in single precision
     };
     for (const auto& [fMs, szText] : aCases) EXPECT_EQ(ctl_utils::formatTime(fMs), szText) << fMs << " ms";
 

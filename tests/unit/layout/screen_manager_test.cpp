@@ -110,14 +110,11 @@ struct BannerCase {
 
 TEST_F(ScreenManagerTest, BannerHeightsInPixelsAndSceneUnits) {
     const BannerCase aCases[] = {
-        {1080, 1920, 480, 1, 150.0f, 1.5f},
-        {1080, 1920, 480, 2, 150.0f, 1.5f},
-        {1920, 1080, 480, 3, 96.0f, 0.96f},
-        {1920, 1080, 480, 4, 96.0f, 0.96f},
-        {400, 960, 160, 1, 50.0f, 1.0f},        // exactly 6.5 inches: still a phone
-        {401, 960, 160, 1, 90.0f, 1.8f},        // just above: a tablet
-        {1536, 2048, 320, 1, 180.0f, 1.6875f},  // 8 inches: 90 dp, 180.5 ties to 180
-        {2048, 1536, 320, 3, 180.0f, 1.6875f},  // tablet: 90 dp in landscape too
+        {1080, 1920, 480, 1, 150.0f, 1.5f},    {1080, 1920, 480, 2, 150.0f, 1.5f}, {1920, 1080, 480, 3, 96.0f, 0.96f},
+        {1920, 1080, 480, 4, 96.0f, 0.96f},    {400, 960, 160, 1, 50.0f, 1.0f},  // exactly 6.5 inches: still a phone
+        {401, 960, 160, 1, 90.0f, 1.8f},                                         // just above: a tablet
+        {1536, 2048, 320, 1, 180.0f, 1.6875f},                                   // 8 inches: 90 dp, 180.5 ties to 180
+        {2048, 1536, 320, 3, 180.0f, 1.6875f},                                   // tablet: 90 dp in landscape too
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(std::to_string(c.iWidth) + "x" + std::to_string(c.iHeight) + " code " +
@@ -151,10 +148,14 @@ TEST_F(ScreenManagerTest, AnchoredElementsKeepToTheVisibleEdges) {
     };
     const Vec3 v0{1.0f, 5.0f, -0.5f};
     const AnchorCase aCases[] = {
-        {EAnchor::UpperLeft, {1.0f, 5.0f - Y, -0.5f}},   {EAnchor::UpperCenter, {1.0f, 5.0f - Y, -0.5f}},
-        {EAnchor::UpperRight, {1.0f, 5.0f - Y, -0.5f}},  {EAnchor::MiddleLeft, v0},
-        {EAnchor::MiddleCenter, v0},                     {EAnchor::MiddleRight, v0},
-        {EAnchor::LowerLeft, {1.0f, 5.0f + Y, -0.5f}},   {EAnchor::LowerCenter, {1.0f, 5.0f + Y, -0.5f}},
+        {EAnchor::UpperLeft, {1.0f, 5.0f - Y, -0.5f}},
+        {EAnchor::UpperCenter, {1.0f, 5.0f - Y, -0.5f}},
+        {EAnchor::UpperRight, {1.0f, 5.0f - Y, -0.5f}},
+        {EAnchor::MiddleLeft, v0},
+        {EAnchor::MiddleCenter, v0},
+        {EAnchor::MiddleRight, v0},
+        {EAnchor::LowerLeft, {1.0f, 5.0f + Y, -0.5f}},
+        {EAnchor::LowerCenter, {1.0f, 5.0f + Y, -0.5f}},
         {EAnchor::LowerRight, {1.0f, 5.0f + Y, -0.5f}},
     };
     for (const auto& c : aCases) {
@@ -240,11 +241,8 @@ TEST_F(ScreenManagerShellTest, SetsTheWebViewMarginsForTheBarAndTheBannerReserve
         CHeadlessWebView::Margins oMargins;
     };
     const MarginCase aCases[] = {
-        {1080, 1920, {0, 200, 0, 150}},
-        {1080, 2340, {0, 243, 0, 150}},  // 243.75 cut toward zero
-        {1536, 2048, {0, 284, 0, 150}},
-        {2048, 1536, {284, 0, 0, 96}},
-        {1000, 1000, {0, 185, 0, 150}},
+        {1080, 1920, {0, 200, 0, 150}}, {1080, 2340, {0, 243, 0, 150}},  // 243.75 cut toward zero
+        {1536, 2048, {0, 284, 0, 150}}, {2048, 1536, {284, 0, 0, 96}},  {1000, 1000, {0, 185, 0, 150}},
     };
     for (const auto& c : aCases) {
         fit(c.iWidth, c.iHeight);
@@ -269,7 +267,7 @@ TEST_F(ScreenManagerShellTest, LowerAnchorsStayClearOfTheBottomBanner) {
         float fY;
     };
     const BannerAnchorCase aCases[] = {
-        {EAnchor::LowerLeft, -6.5f},  {EAnchor::LowerCenter, -6.5f}, {EAnchor::LowerRight, -6.5f},
+        {EAnchor::LowerLeft, -6.5f},  {EAnchor::LowerCenter, -6.5f},  {EAnchor::LowerRight, -6.5f},
         {EAnchor::MiddleLeft, -8.0f}, {EAnchor::MiddleCenter, -8.0f}, {EAnchor::UpperLeft, -8.0f},
     };
     for (const auto& c : aCases) {

@@ -83,7 +83,7 @@ std::string wavFile(uint32_t iByteRate, uint32_t iDataBytes) {
     szBody += "fmt ";
     put32(szBody, 16, false);
     szBody += std::string("\x01\x00\x01\x00", 4);  // PCM, mono
-    put32(szBody, iByteRate / 2, false);            // sample rate
+    put32(szBody, iByteRate / 2, false);           // sample rate
     put32(szBody, iByteRate, false);
     szBody += std::string("\x02\x00\x10\x00", 4);  // block align 2, 16 bits
     szBody += "LIST";
@@ -182,8 +182,7 @@ TEST_F(ResourcesTest, MissingOrBrokenFilesLogAndGiveNull) {
 }
 
 TEST_F(ResourcesTest, RefusesPathsThatLeaveTheRoot) {
-    const char* aPaths[] = {"../secret", "sprites/../../secret", "..", "/etc/passwd",
-                            "sprites\\..\\..\\secret", ""};
+    const char* aPaths[] = {"../secret", "sprites/../../secret", "..", "/etc/passwd", "sprites\\..\\..\\secret", ""};
     for (const char* szPath : aPaths) {
         _oLog.aLines.clear();
         EXPECT_FALSE(CResources::loadSprite(szPath)) << szPath;

@@ -132,14 +132,13 @@ TEST_F(HitAreaTest, FrontmostIsSmallerZThenLaterInDrawOrder) {
         const char* szExpected;
     };
     const Case aCases[] = {
-        {0.0f, 0.0f, false, "second"},   // equal z: later root is in front
-        {-1.0f, 0.0f, false, "first"},   // smaller z wins over draw order
-        {0.0f, -0.5f, false, "second"},
-        {0.5f, 0.0f, false, "second"},
-        {0.0f, 0.0f, true, "second"},    // a child draws after its parent
-        {0.0f, 0.5f, true, "first"},     // child's world z is 0.5: behind
-        {-1.0f, 0.5f, true, "first"},    // child's world z is -0.5, its parent's -1
-        {0.5f, -1.0f, true, "second"},   // child's world z is -0.5, its parent's 0.5
+        {0.0f, 0.0f, false, "second"},  // equal z: later root is in front
+        {-1.0f, 0.0f, false, "first"},  // smaller z wins over draw order
+        {0.0f, -0.5f, false, "second"}, {0.5f, 0.0f, false, "second"},
+        {0.0f, 0.0f, true, "second"},   // a child draws after its parent
+        {0.0f, 0.5f, true, "first"},    // child's world z is 0.5: behind
+        {-1.0f, 0.5f, true, "first"},   // child's world z is -0.5, its parent's -1
+        {0.5f, -1.0f, true, "second"},  // child's world z is -0.5, its parent's 0.5
     };
     for (const auto& c : aCases) {
         CScene::reset();
@@ -182,10 +181,8 @@ TEST_F(HitAreaTest, CameraConvertsDevicePixelsToSceneUnits) {
         Vec2 vWorld;
     };
     const Case aCases[] = {
-        {1080, 1920, 9.6f, {540, 960}, {0, 0}},
-        {1080, 1920, 9.6f, {0, 0}, {-5.4f, 9.6f}},
-        {1080, 1920, 9.6f, {1080, 1920}, {5.4f, -9.6f}},
-        {1920, 1080, 5.4f, {1920, 0}, {9.6f, 5.4f}},
+        {1080, 1920, 9.6f, {540, 960}, {0, 0}},          {1080, 1920, 9.6f, {0, 0}, {-5.4f, 9.6f}},
+        {1080, 1920, 9.6f, {1080, 1920}, {5.4f, -9.6f}}, {1920, 1080, 5.4f, {1920, 0}, {9.6f, 5.4f}},
         {720, 1600, 9.6f, {360, 1600}, {0, -9.6f}},  // a taller screen: width follows the aspect
         {720, 1600, 9.6f, {0, 800}, {-4.32f, 0}},
     };

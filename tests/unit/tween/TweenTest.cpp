@@ -12,12 +12,12 @@ TEST(EaseTest, CurvesAtSamplePoints) {
         float fExpected;
     };
     const Case aCases[] = {
-        {EEase::OutExpo, 0.0f, 0.0f},     {EEase::OutExpo, 0.25f, 0.8232233f}, {EEase::OutExpo, 0.5f, 0.96875f},
-        {EEase::OutExpo, 1.0f, 1.0f},     {EEase::OutQuad, 0.25f, 0.4375f},    {EEase::OutQuad, 0.5f, 0.75f},
-        {EEase::OutQuad, 1.0f, 1.0f},     {EEase::InQuart, 0.25f, 0.00390625f}, {EEase::InQuart, 0.5f, 0.0625f},
-        {EEase::InBack, 0.25f, -0.0641366f}, {EEase::InBack, 0.5f, -0.0876975f}, {EEase::InBack, 1.0f, 1.0f},
-        {EEase::InCubic, 0.5f, 0.125f},   {EEase::InCubic, 0.25f, 0.015625f},  {EEase::Linear, 0.3f, 0.3f},
-        {EEase::Linear, -1.0f, 0.0f},     {EEase::OutExpo, 2.0f, 1.0f},        // clamped to 0..1
+        {EEase::OutExpo, 0.0f, 0.0f},        {EEase::OutExpo, 0.25f, 0.8232233f},  {EEase::OutExpo, 0.5f, 0.96875f},
+        {EEase::OutExpo, 1.0f, 1.0f},        {EEase::OutQuad, 0.25f, 0.4375f},     {EEase::OutQuad, 0.5f, 0.75f},
+        {EEase::OutQuad, 1.0f, 1.0f},        {EEase::InQuart, 0.25f, 0.00390625f}, {EEase::InQuart, 0.5f, 0.0625f},
+        {EEase::InBack, 0.25f, -0.0641366f}, {EEase::InBack, 0.5f, -0.0876975f},   {EEase::InBack, 1.0f, 1.0f},
+        {EEase::InCubic, 0.5f, 0.125f},      {EEase::InCubic, 0.25f, 0.015625f},   {EEase::Linear, 0.3f, 0.3f},
+        {EEase::Linear, -1.0f, 0.0f},        {EEase::OutExpo, 2.0f, 1.0f},  // clamped to 0..1
     };
     for (const auto& c : aCases)
         EXPECT_NEAR(evaluateEase(c.eEase, c.t), c.fExpected, 1e-5f) << static_cast<int>(c.eEase) << " at " << c.t;
