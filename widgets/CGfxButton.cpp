@@ -119,17 +119,8 @@ void CGfxButton::_fire(int iEvent) const {
     if (cb) cb(widget_common::paramOf(_aParam));
 }
 
-void CGfxButton::_showImage(const std::shared_ptr<const CSprite>& pSprite) {
-    if (!pSprite) return;  // no state images: keep the object's own image
-    if (auto* pRenderer = _renderer()) pRenderer->setSprite(pSprite);
-}
+void CGfxButton::_showImage(const std::shared_ptr<const CSprite>& pSprite) { widget_common::showImage(*this, pSprite); }
 
-CSpriteRenderer* CGfxButton::_renderer() const {
-    CGameObject* pObject = gameObject();
-    return pObject ? pObject->getComponent<CSpriteRenderer>() : nullptr;
-}
+CSpriteRenderer* CGfxButton::_renderer() const { return widget_common::ownComponent<CSpriteRenderer>(*this); }
 
-CHitArea* CGfxButton::_hitArea() const {
-    CGameObject* pObject = gameObject();
-    return pObject ? pObject->getComponent<CHitArea>() : nullptr;
-}
+CHitArea* CGfxButton::_hitArea() const { return widget_common::ownComponent<CHitArea>(*this); }

@@ -153,16 +153,9 @@ void CTextButton::_fire(int iEvent) const {
 }
 
 void CTextButton::_showImage(const std::shared_ptr<const CSprite>& pSprite) {
-    if (!pSprite) return;
-    if (auto* pRenderer = _renderer()) pRenderer->setSprite(pSprite);
+    widget_common::showImage(*this, pSprite);
 }
 
-CSpriteRenderer* CTextButton::_renderer() const {
-    CGameObject* pObject = gameObject();
-    return pObject ? pObject->getComponent<CSpriteRenderer>() : nullptr;
-}
+CSpriteRenderer* CTextButton::_renderer() const { return widget_common::ownComponent<CSpriteRenderer>(*this); }
 
-CHitArea* CTextButton::_hitArea() const {
-    CGameObject* pObject = gameObject();
-    return pObject ? pObject->getComponent<CHitArea>() : nullptr;
-}
+CHitArea* CTextButton::_hitArea() const { return widget_common::ownComponent<CHitArea>(*this); }

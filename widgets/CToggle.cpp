@@ -75,17 +75,8 @@ void CToggle::_fire(int iEvent) const {
     if (cb) cb(widget_common::paramOf(_aParam));
 }
 
-void CToggle::_showImage(const std::shared_ptr<const CSprite>& pSprite) {
-    if (!pSprite) return;
-    if (auto* pRenderer = _renderer()) pRenderer->setSprite(pSprite);
-}
+void CToggle::_showImage(const std::shared_ptr<const CSprite>& pSprite) { widget_common::showImage(*this, pSprite); }
 
-CSpriteRenderer* CToggle::_renderer() const {
-    CGameObject* pObject = gameObject();
-    return pObject ? pObject->getComponent<CSpriteRenderer>() : nullptr;
-}
+CSpriteRenderer* CToggle::_renderer() const { return widget_common::ownComponent<CSpriteRenderer>(*this); }
 
-CHitArea* CToggle::_hitArea() const {
-    CGameObject* pObject = gameObject();
-    return pObject ? pObject->getComponent<CHitArea>() : nullptr;
-}
+CHitArea* CToggle::_hitArea() const { return widget_common::ownComponent<CHitArea>(*this); }

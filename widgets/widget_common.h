@@ -3,7 +3,10 @@
 
 #include "platform/Platform.h"
 #include "platform/scene/Action.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Renderers.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -30,5 +33,18 @@ inline bool isValidEvent(const char* szWidget, int iEvent, int iSlots) {
 
 // The parameter list a callback receives: absent until one was registered.
 inline const CParamList* paramOf(const std::optional<CParamList>& aParam) { return aParam ? &*aParam : nullptr; }
+
+// The component of type T on the widget's own object, or null.
+template <class T>
+T* ownComponent(const CComponent& oWidget) {
+    CGameObject* pObject = oWidget.gameObject();
+    return pObject ? pObject->getComponent<T>() : nullptr;
+}
+
+// Shows pSprite on the widget's renderer; without a sprite the object keeps its own image.
+inline void showImage(const CComponent& oWidget, const std::shared_ptr<const CSprite>& pSprite) {
+    if (!pSprite) return;
+    if (auto* pRenderer = ownComponent<CSpriteRenderer>(oWidget)) pRenderer->setSprite(pSprite);
+}
 
 }  // namespace widget_common

@@ -34,6 +34,13 @@ void postTo(const std::shared_ptr<T>& pObject, std::function<void(T&)> fn) {
     });
 }
 
+// Answers a load as the script's automatic mode says (manual: the test answers).
+template <class T>
+void answerLoad(EHeadlessAutoLoad eMode, T& oAd) {
+    if (eMode == EHeadlessAutoLoad::Fill) oAd.simulateLoaded();
+    if (eMode == EHeadlessAutoLoad::NoFill) oAd.simulateFailedToLoad();
+}
+
 template <class F, class... A>
 void fire(const F& fn, A&&... args) {
     if (fn) fn(std::forward<A>(args)...);
@@ -52,16 +59,7 @@ void CHeadlessBannerView::_post(std::function<void(CHeadlessBannerView&)> fn) {
 
 void CHeadlessBannerView::loadAd(const CAdRequest& oRequest) {
     ++_iLoads;
-    switch (recordLoad(_wScript, EHeadlessAdKind::Banner, _szAdUnitId, oRequest)) {
-        case EHeadlessAutoLoad::Fill:
-            simulateLoaded();
-            break;
-        case EHeadlessAutoLoad::NoFill:
-            simulateFailedToLoad();
-            break;
-        case EHeadlessAutoLoad::Manual:
-            break;
-    }
+    answerLoad(recordLoad(_wScript, EHeadlessAdKind::Banner, _szAdUnitId, oRequest), *this);
 }
 
 void CHeadlessBannerView::show() {
@@ -108,16 +106,7 @@ void CHeadlessInterstitial::_post(std::function<void(CHeadlessInterstitial&)> fn
 
 void CHeadlessInterstitial::loadAd(const CAdRequest& oRequest) {
     ++_iLoads;
-    switch (recordLoad(_wScript, EHeadlessAdKind::Interstitial, _szAdUnitId, oRequest)) {
-        case EHeadlessAutoLoad::Fill:
-            simulateLoaded();
-            break;
-        case EHeadlessAutoLoad::NoFill:
-            simulateFailedToLoad();
-            break;
-        case EHeadlessAutoLoad::Manual:
-            break;
-    }
+    answerLoad(recordLoad(_wScript, EHeadlessAdKind::Interstitial, _szAdUnitId, oRequest), *this);
 }
 
 void CHeadlessInterstitial::show() {
@@ -164,16 +153,7 @@ void CHeadlessRewardedAd::_post(std::function<void(CHeadlessRewardedAd&)> fn) {
 
 void CHeadlessRewardedAd::loadAd(const CAdRequest& oRequest) {
     ++_iLoads;
-    switch (recordLoad(_wScript, EHeadlessAdKind::Rewarded, _szAdUnitId, oRequest)) {
-        case EHeadlessAutoLoad::Fill:
-            simulateLoaded();
-            break;
-        case EHeadlessAutoLoad::NoFill:
-            simulateFailedToLoad();
-            break;
-        case EHeadlessAutoLoad::Manual:
-            break;
-    }
+    answerLoad(recordLoad(_wScript, EHeadlessAdKind::Rewarded, _szAdUnitId, oRequest), *this);
 }
 
 bool CHeadlessRewardedAd::isLoaded() const { return _oReady.value_or(_bLoaded && !_bShown); }
