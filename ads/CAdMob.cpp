@@ -100,7 +100,7 @@ void CAdMob::RequestBanner() {
     // Visible only through showBanner, once the manager has a loaded banner.
     _oBannerView->hide();
 
-    const std::weak_ptr<CAdMob> wSelf = weak_from_this();
+    const CSelfHandle wSelf{_pAlive, this};
     IAdsBannerView::Events oEvents;
     oEvents.fnLoaded = [wSelf] {
         if (auto p = wSelf.lock()) {
@@ -136,7 +136,7 @@ void CAdMob::RequestInterstitial() {
     }
     _oInterstitial->loadAd(_buildRequest(true));
 
-    const std::weak_ptr<CAdMob> wSelf = weak_from_this();
+    const CSelfHandle wSelf{_pAlive, this};
     IAdsInterstitial::Events oEvents;
     oEvents.fnLoaded = [wSelf] {
         if (auto p = wSelf.lock()) {
@@ -173,7 +173,7 @@ void CAdMob::RequestRewarded() {
     }
     _oRewarded->loadAd(_buildRequest(false));
 
-    const std::weak_ptr<CAdMob> wSelf = weak_from_this();
+    const CSelfHandle wSelf{_pAlive, this};
     IAdsRewardedAd::Events oEvents;
     oEvents.fnLoaded = [wSelf] {
         if (auto p = wSelf.lock()) {

@@ -15,9 +15,9 @@
 // rewarded timer is armed when the rewarded unit id is not empty (an empty id
 // switches rewarded videos off). The provider re-arms nothing by itself.
 //
-// Create with std::make_shared: SDK callbacks hold a weak handle to the
-// provider and do nothing once it is gone. Main thread only; the SDK delivers
-// its events on the main thread.
+// SDK callbacks hold a weak handle to the provider and do nothing once it is
+// gone, however the provider is owned. Main thread only; the SDK delivers its
+// events on the main thread.
 #pragma once
 
 #include "ads/IAdsProvider.h"
@@ -29,7 +29,7 @@
 #include <memory>
 #include <string>
 
-class CAdMob : public IAdsProvider, public std::enable_shared_from_this<CAdMob> {
+class CAdMob : public IAdsProvider {
 public:
     // The sixteen events, in order; the first nine kinds of IAdsProvider are among them.
     enum class EEvent : int {
@@ -120,6 +120,14 @@ public:
     bool isRewardedArmed() const { return _bStartUpdateRewarded; }
 
 private:
+    // What an SDK callback holds: the provider while it lives, nothing after.
+    struct CSelfHandle {
+        std::weak_ptr<const bool> wAlive;
+        CAdMob* pSelf;
+        CAdMob* lock() const { return wAlive.expired() ? nullptr : pSelf; }
+    };
+    const std::shared_ptr<const bool> _pAlive = std::make_shared<const bool>(true);
+
     // A request for the slot: "SIMULATOR" and the test device for banners and
     // interstitials, the test device alone for rewarded videos; the content
     // rating extra on every one.

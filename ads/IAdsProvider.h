@@ -30,7 +30,9 @@ public:
     virtual CAdsEvent& RewardedHandleOnUserEarnedReward() = 0;
     // A loaded rewarded video could not be shown: the show ends without a
     // close, and whoever waits for the close must be answered all the same.
-    virtual CAdsEvent& RewardedHandleOnAdFailedToShow() = 0;
+    // A provider whose network never fails that way need not override it:
+    // the default event is never raised.
+    virtual CAdsEvent& RewardedHandleOnAdFailedToShow() { return _oNeverFailsToShow; }
 
     // --- Banner height ----------------------------------------------------------------------
     // This provider's banner height in scene units for the current orientation.
@@ -65,4 +67,7 @@ public:
     // --- Frame tick -----------------------------------------------------------------------------
     // Advances the activation timers by the scaled frame time (called by the manager).
     virtual void update() = 0;
+
+private:
+    CAdsEvent _oNeverFailsToShow;
 };

@@ -23,8 +23,8 @@ set(ZUNA_MAKER_SITE_LINK "https://www.mellowforge.example/" CACHE STRING
 
 # --- user-info report after a Facebook login -------------------------------------
 option(ZUNA_GATHER_INFO_ACTIVE "Send the user-info report after a Facebook login" ON)
-set(ZUNA_GATHER_INFO_API_URL "https://www.mellowforge.example/api/mobileusers/" CACHE STRING
-  "User-info endpoint on the maker's site (path ends in /mobileusers/)")
+set(ZUNA_GATHER_INFO_API_URL "https://www.mellowforge.example/mobileusers/" CACHE STRING
+  "User-info endpoint on the maker's site (path /mobileusers/)")
 
 # --- AdMob (published test ids by default) ---------------------------------------
 set(ZUNA_ADMOB_APP_ID "ca-app-pub-3940256099942544~3347511713" CACHE STRING "AdMob app id")

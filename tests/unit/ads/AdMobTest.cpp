@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -273,15 +274,19 @@ TEST_F(AdMob, WithoutAnSdkRequestsAreDroppedWithALogLine) {
     EXPECT_FALSE(p->isBannerVisible());
 }
 
-TEST_F(AdMob, EventsAfterTheProviderIsGoneAreDropped) {
-    auto p = make();
+TEST_F(AdMob, EventsReachAProviderHoweverItIsOwnedAndStopWhenItIsGone) {
+    // Not owned by a shared pointer: the SDK's answers must still arrive.
+    auto o = std::make_optional<CAdMob>(BANNER, INTERSTITIAL, REWARDED, 3);
     int iCalls = 0;
-    p->BannerHandleOnAdLoaded().subscribe(AdsEventHandler::free([&](const CParamList*) { ++iCalls; }));
-    p->RequestBanner();
+    o->BannerHandleOnAdLoaded().subscribe(AdsEventHandler::free([&](const CParamList*) { ++iCalls; }));
+    o->RequestBanner();
     CHeadlessBannerView& b = *sdk().lastBanner();
-    p.reset();
     b.simulateLoaded();
     advanceFrames(1);
-    EXPECT_EQ(iCalls, 0);
+    EXPECT_EQ(iCalls, 1);
+    o.reset();
+    b.simulateLoaded();
+    advanceFrames(1);
+    EXPECT_EQ(iCalls, 1) << "an answer after the provider is gone is dropped";
     EXPECT_TRUE(b.isLoaded());
 }

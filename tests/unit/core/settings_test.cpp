@@ -1,6 +1,7 @@
 // The shared constants keep their exact values, and the build settings keep
 // the forms that their outside services accept.
 #include "core/settings.h"
+#include "services/automagicgoogleconstants.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(Settings, BuildSettingsHaveTheirServicesForms) {
     };
     const Case aCases[] = {
         {"HOME_PAGE", settings::HOME_PAGE, R"(https?://[^/?#]+/apps/zuna-games/)"},
-        {"GATHER_INFO_API_URL", settings::GATHER_INFO_API_URL, R"(https?://[^/?#]+(/[^?#]*)?/mobileusers/)"},
+        {"GATHER_INFO_API_URL", settings::GATHER_INFO_API_URL, R"(https?://[^/?#]+/mobileusers/)"},
         {"MORE_GAMES_LINK", settings::MORE_GAMES_LINK, R"(https://play\.google\.com/store/apps/\S*[?&]id=\S+)"},
         {"STORE_LINK", settings::STORE_LINK,
          R"(https://play\.google\.com/store/apps/details\?(\S*&)?id=[a-z][a-z0-9_]*(\.[a-z][a-z0-9_]*)+(&\S*)?)"},
@@ -90,6 +91,7 @@ TEST(Settings, BuildSettingsHaveTheirServicesForms) {
         {"LEADERBOARD_ID_BEGINNER", settings::LEADERBOARD_ID_BEGINNER, szPlayGamesId},
         {"LEADERBOARD_ID_INTERMEDIATE", settings::LEADERBOARD_ID_INTERMEDIATE, szPlayGamesId},
         {"LEADERBOARD_ID_ADVANCED", settings::LEADERBOARD_ID_ADVANCED, szPlayGamesId},
+        {"leaderboard_ladder", automagicgoogleconstants::leaderboard_ladder, szPlayGamesId},
         {"ACHIEVEMENTS_ID_WELCOME", settings::ACHIEVEMENTS_ID_WELCOME, szPlayGamesId},
         {"ACHIEVEMENTS_ID_BEGINNER", settings::ACHIEVEMENTS_ID_BEGINNER, szPlayGamesId},
         {"ACHIEVEMENTS_ID_INTERMEDIATE", settings::ACHIEVEMENTS_ID_INTERMEDIATE, szPlayGamesId},
