@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopDevice.h"
+#include "platform/desktop/DesktopLog.h"
 #include "platform/desktop/SimulatedScreens.h"
 #include "platform/desktop/SimulatorKeys.h"
 #include "platform/desktop/WebKitView.h"
@@ -299,8 +300,13 @@ int CDeviceWindow::_onTick(GtkWidget*, GdkFrameClock* pClock, void* pSelf) {
 
 void CDeviceWindow::_tick(float fDelta) {
     CScene::tick(fDelta);
-    // Start-up is measured to this line (bench/bench_webview.cpp).
-    if (++_iTicks == 1) CDebug::log("simulator: first frame");
+    // Start-up is measured to this line (bench/bench_webview.cpp): it goes out
+    // now, with the lines before it, not when the log next writes its held
+    // lines (after this frame is drawn).
+    if (++_iTicks == 1) {
+        CDebug::log("simulator: first frame");
+        if (auto* pLog = dynamic_cast<CDesktopLog*>(CPlatform::logger())) pLog->flush();
+    }
     // Rasterising the scene takes most of a frame at phone resolutions: only
     // a frame that draws something else is drawn again.
     const CDrawList& oFrame = CRenderer::lastFrame();
