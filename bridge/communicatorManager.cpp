@@ -290,15 +290,18 @@ void onGetSaveData(CFieldReader& oFields) {
 
 void onSetSaveData(CFieldReader& oFields) {
     const std::string szKey = oFields.stripped("key");
-    const std::optional<std::string> szData = oFields.raw("data");
+    const std::optional<std::string> szRaw = oFields.raw("data");
     // The data text is stored and later inserted into a page call; it is
     // valid JSON because the whole message was validated when it was parsed.
+    // It is kept as a JSON writer prints it, compactly: a page that posts
+    // indented data still gets one log line and a compact record.
     if (oFields.ok() && gameStateManager::isReservedKey(szKey))
         oFields.fail("save key \"" + szKey + "\" holds the player's list");
     if (!oFields.ok()) return;
+    const std::string szData = compactJson(*szRaw);
     CDebug::log("SAVEDATA");
-    CDebug::log(*szData);
-    gameStateManager::saveGame(szKey, *szData);
+    CDebug::log(szData);
+    gameStateManager::saveGame(szKey, szData);
 }
 
 void onOpenLink(CFieldReader& oFields) {

@@ -395,6 +395,15 @@ bool isValidJson(std::string_view szText) {
     return domParse(szText, oBuffer, oRoot);
 }
 
+std::string compactJson(std::string_view szValidJson) {
+    std::string szOut(szValidJson.size(), '\0');
+    std::size_t iLength = 0;
+    if (simdjson::minify(szValidJson.data(), szValidJson.size(), szOut.data(), iLength) != simdjson::SUCCESS)
+        return std::string(szValidJson);
+    szOut.resize(iLength);
+    return szOut;
+}
+
 // --- CJsonValue -------------------------------------------------------------------
 
 // Builds the owning tree from a DOM element, children first, so that each

@@ -70,6 +70,10 @@ private:
 // Validates the whole text as one JSON value (DOM parser).
 bool isValidJson(std::string_view szText);
 
+// A valid JSON text without the blanks and line breaks between its tokens;
+// strings and number tokens are kept exactly as written.
+std::string compactJson(std::string_view szValidJson);
+
 // The JSON text of a string: quoted, with the escapes JSON writes.
 std::string jsonQuoted(std::string_view sz);
 

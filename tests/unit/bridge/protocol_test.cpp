@@ -100,6 +100,29 @@ TEST_F(CProtocolTest, SaveAndLoadRoundTripsReachThePageUnchanged) {
     EXPECT_EQ(log().count(communicatorManager::IGNORED_PREFIX), 0) << logText();
 }
 
+TEST_F(CProtocolTest, SaveDataIsKeptCompactWithItsStringsAsWritten) {
+    struct CCase {
+        const char* szWritten;
+        const char* szKept;
+    };
+    const CCase aCases[] = {
+        {R"({ "score": 10, "name": "a b" })", R"({"score":10,"name":"a b"})"},
+        {"[\n  1,\n  2.50\n]", "[1,2.50]"},
+        {R"({"t":"\" { \n\t ","u":"\\"})", R"({"t":"\" { \n\t ","u":"\\"})"},
+        {R"(  "x"  )", R"("x")"},
+    };
+    for (const CCase& oCase : aCases) {
+        SCOPED_TRACE(oCase.szWritten);
+        const std::size_t iLog = logMark();
+        page(std::string(R"({"action":"set_save_data","key":"tower","data":)") + oCase.szWritten + "}");
+        ASSERT_GE(logLines().size(), iLog + 3);
+        EXPECT_EQ(logLines()[iLog + 2], oCase.szKept);
+        const std::size_t iMark = scriptMark();
+        page(R"({"action":"get_save_data","key":"tower","callback":"cb"})");
+        EXPECT_EQ(scriptsSince(iMark), Scripts{std::string("unityToGameReceiveSaveData(") + oCase.szKept + ",cb)"});
+    }
+}
+
 TEST_F(CProtocolTest, SaveAndLoadLogTheirMarkersAndAMissingSaveIsFalse) {
     std::size_t iLog = logMark();
     page(R"({"action":"set_save_data","key":"k","data":{"v":1}})");
