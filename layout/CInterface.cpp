@@ -222,10 +222,13 @@ void CInterface::setPortrait() {
         slide(_oConfigBut.get(), _vConfigPos, TWEEN_TIME, 0.3f);
     } else if (iState != settings::STATE_LOADING) {
         entryHomeInterface();
+    } else {
+        // While loading (a refit when a banner arrives, or the turn on the
+        // way home) the home layout is set up but the header and the options
+        // button stay out: they would sit on the loading bar. They come back
+        // when the home page is up, the game's buttons when the game is.
+        _placeHomeLayout();
     }
-    // While loading (a refit when a banner arrives, or the turn on the way
-    // home) the header stays out: it would sit on the loading bar. The home
-    // layout returns when the home page is up, the buttons when the game is.
     _resetDynamicButtonPos();
 }
 
@@ -251,12 +254,16 @@ void CInterface::setLandscape() {
     _resetDynamicButtonPos();
 }
 
-void CInterface::entryHomeInterface() {
+void CInterface::_placeHomeLayout() {
     const float X = screen_manager::s_iOffsetX;
     _vHomePos = {X - 4.4f, _vDynButStartPos.y, _vDynButStartPos.z};
     _vConfigPos = {4.4f - X, _vDynButStartPos.y, _vDynButStartPos.z};
     setVisible(_oHomeBut.get(), false);
     place(_oHomeBut.get(), _vHomePos);
+}
+
+void CInterface::entryHomeInterface() {
+    _placeHomeLayout();
     if (layout_links::gameOrientation() == "landscape")
         place(_oConfigBut.get(), {-8.53f, _vDynButStartPos.y, _vDynButStartPos.z});
     slide(_oConfigBut.get(), _vConfigPos);

@@ -71,6 +71,8 @@ public:
     void createDynamicButton(const std::string& szSprite, ActionWithParam cbCallback);
     // Tweens the shown ones into the bar, in the fixed order from its far end.
     void reorderButton();
+    // The home layout's positions, the home button hidden at its place.
+    void _placeHomeLayout();
     // Moves the hidden ones to the parking spot at once.
     void _resetDynamicButtonPos();
 

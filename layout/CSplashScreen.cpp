@@ -8,6 +8,15 @@
 
 ZUNA_REGISTER_COMPONENT(CSplashScreen);
 
+namespace {
+const CSpriteRenderer* firstSprite(const CGameObject* pObject) {
+    if (const auto* pRenderer = pObject->getComponent<CSpriteRenderer>()) return pRenderer;
+    for (const auto& pChild : pObject->children())
+        if (const CSpriteRenderer* pRenderer = firstSprite(pChild.get())) return pRenderer;
+    return nullptr;
+}
+}  // namespace
+
 void CSplashScreen::start() {
     CGameObject* pSelf = gameObject();
     _oFade = pSelf->ref();
@@ -18,8 +27,10 @@ void CSplashScreen::start() {
     else
         CDebug::log("CSplashScreen: no overlay yet; the home layout is not cleared");
 
+    // The fade in starts from the splash's present opacity: that of its
+    // first sprite (its own, else its first child's).
     float fFrom = 1.0f;
-    if (auto* pRenderer = pSelf->getComponent<CSpriteRenderer>()) fFrom = pRenderer->color().a;
+    if (const CSpriteRenderer* pRenderer = firstSprite(pSelf)) fFrom = pRenderer->color().a;
     CTween::fade(_oFade, fFrom, 1.0f, FADE_IN_TIME);
 
     std::weak_ptr<const void> wSelf = weakSelf();

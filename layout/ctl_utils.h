@@ -63,6 +63,9 @@ public:
     static std::int32_t DpToPixel(std::int32_t dp);
     static std::int32_t PixelToDp(std::int32_t px);
     static std::int32_t PixelToDp(float px);
+    // A double is taken as the float it rounds to (the conversions are single precision).
+    static std::int32_t DpToPixel(double dp) { return DpToPixel(static_cast<float>(dp)); }
+    static std::int32_t PixelToDp(double px) { return PixelToDp(static_cast<float>(px)); }
     static Vec2 DpToPixel(Vec2 v);
     static Vec3 DpToPixel(Vec3 v);
     static Rect DpToPixel(Rect r);

@@ -133,6 +133,12 @@ TEST_F(CLayoutFlowTest, LandscapeGameTurnsTheBarDownTheLeftEdge) {
     EXPECT_EQ(device().orientationRequests().back(), 1);
     advanceFrames(1);
     ASSERT_TRUE(CMain::s_bOrientationPortrait);
+    // Laid out again while loading: the home button is hidden at its home-page
+    // place at once; header and options wait for the home page.
+    settle();
+    EXPECT_FALSE(ui().homeButton()->getComponent<CSpriteRenderer>()->visible());
+    expectAt(ui().homeButton(), {-4.4f, 8.6f, Z}, "home hidden at the left end");
+    expectAt(ui().header(), {-1.77f, 12.0f, Z}, "header still out");
     page(R"({"action":"init_homepage"})");
     settle();
     expectAt(ui().configButton(), {4.4f, 8.6f, Z}, "options at the right end again");

@@ -55,6 +55,22 @@ TEST_F(CSplashScreenTest, HoldsThreeSecondsFadesForTwoThenHandsOverToTheHomePage
     expectNear(ui().configButton()->localPosition(), {4.4f, 8.6f, -0.01f});
 }
 
+TEST_F(CSplashScreenTest, FadesInFromTheOpacityItsArtStartsWith) {
+    startShell(1080, 1920, 480, true);
+    ASSERT_TRUE(CMain::s_bFirstTimePlay);
+    // Art that starts transparent, under a root without a sprite of its own.
+    Ref<CGameObject> oSplash = CGameObject::create("transparent splash");
+    Ref<CGameObject> oArt = CGameObject::create("art", oSplash.get());
+    auto* pArt = oArt->addComponent<CSpriteRenderer>();
+    pArt->setColor({1, 1, 1, 0});
+    oSplash->addComponent<CSplashScreen>();
+    advanceFrames(1);
+    const float fEarly = pArt->color().a;
+    advanceSeconds(2.9f);
+    EXPECT_LT(fEarly, 0.5f) << "it fades in rather than jumping to opaque";
+    EXPECT_GT(pArt->color().a, 0.97f);
+}
+
 TEST_F(CSplashScreenTest, ASecondSplashInTheSameProcessDoesNothing) {
     startShell(1080, 1920, 480, true);
     advanceSeconds(5.5f);

@@ -42,6 +42,7 @@ TEST_F(CtlUtilsTest, DpToPixelAddsHalfThenRoundsTiesToEven) {
     device().setDpi(160);
     EXPECT_EQ(ctl_utils::DpToPixel(0.25f), 1);
     EXPECT_EQ(ctl_utils::DpToPixel(10.5f), 11);
+    EXPECT_EQ(ctl_utils::DpToPixel(10.5), 11) << "a double literal takes the float rule";
 }
 
 TEST_F(CtlUtilsTest, PixelToDpSubtractsHalfThenRoundsTiesToEven) {
@@ -58,6 +59,7 @@ TEST_F(CtlUtilsTest, PixelToDpSubtractsHalfThenRoundsTiesToEven) {
         device().setDpi(c.fDpi);
         EXPECT_EQ(ctl_utils::PixelToDp(c.iPixels), c.iDp) << c.iPixels << " px at " << c.fDpi << " dpi";
         EXPECT_EQ(ctl_utils::PixelToDp(static_cast<float>(c.iPixels)), c.iDp) << "float form";
+        EXPECT_EQ(ctl_utils::PixelToDp(static_cast<double>(c.iPixels)), c.iDp) << "double form";
     }
 }
 
