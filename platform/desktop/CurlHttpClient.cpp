@@ -3,6 +3,7 @@
 #include "platform/scene/Scene.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 namespace {
 size_t discard(char*, size_t iSize, size_t iCount, void*) { return iSize * iCount; }
@@ -10,9 +11,64 @@ size_t discard(char*, size_t iSize, size_t iCount, void*) { return iSize * iCoun
 int onProgress(void* pData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<std::atomic<bool>*>(pData)->load() ? 1 : 0;
 }
+
+// libcurl, loaded by the first post (on its worker thread) rather than linked:
+// linked, it and the TLS and directory libraries it pulls in are loaded and
+// initialised at every start of the simulator, before main, and most runs
+// never post. Loaded once and kept for the rest of the process.
+struct CCurlApi {
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_perform)(CURL*);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    void (*easy_cleanup)(CURL*);
+    curl_slist* (*slist_append)(curl_slist*, const char*);
+    void (*slist_free_all)(curl_slist*);
+};
+
+constexpr const char* CURL_LIBRARY = "libcurl.so.4";
+
+template <typename F>
+bool bind(void* pLibrary, const char* szName, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(pLibrary, szName));
+    return fn != nullptr;
+}
+
+// The loaded library, or null (and why in szError) when it cannot be used.
+const CCurlApi* curlApi(std::string& szError) {
+    static std::string s_szError;
+    static const CCurlApi* s_pApi = []() -> const CCurlApi* {
+        void* pLibrary = dlopen(CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!pLibrary) {
+            const char* sz = dlerror();
+            s_szError = sz ? sz : std::string("cannot load ") + CURL_LIBRARY;
+            return nullptr;
+        }
+        static CCurlApi s_oApi;
+        CCurlApi& o = s_oApi;
+        if (!bind(pLibrary, "curl_global_init", o.global_init) || !bind(pLibrary, "curl_easy_init", o.easy_init) ||
+            !bind(pLibrary, "curl_easy_setopt", o.easy_setopt) ||
+            !bind(pLibrary, "curl_easy_perform", o.easy_perform) ||
+            !bind(pLibrary, "curl_easy_getinfo", o.easy_getinfo) ||
+            !bind(pLibrary, "curl_easy_cleanup", o.easy_cleanup) ||
+            !bind(pLibrary, "curl_slist_append", o.slist_append) ||
+            !bind(pLibrary, "curl_slist_free_all", o.slist_free_all)) {
+            s_szError = std::string(CURL_LIBRARY) + " lacks a function the client calls";
+            return nullptr;
+        }
+        if (o.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            s_szError = std::string(CURL_LIBRARY) + " could not be initialised";
+            return nullptr;
+        }
+        return &o;
+    }();
+    szError = s_szError;
+    return s_pApi;
+}
 }  // namespace
 
-CCurlHttpClient::CCurlHttpClient() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+CCurlHttpClient::CCurlHttpClient() = default;
 
 CCurlHttpClient::~CCurlHttpClient() {
     *_pAlive = false;
@@ -24,7 +80,6 @@ CCurlHttpClient::~CCurlHttpClient() {
     }
     for (Worker& o : aWorkers)
         if (o.oThread.joinable()) o.oThread.join();
-    curl_global_cleanup();
 }
 
 std::string CCurlHttpClient::encodeForm(const Fields& aFields) {
@@ -90,30 +145,37 @@ void CCurlHttpClient::_joinFinished() {
 
 int CCurlHttpClient::_post(const std::string& szURL, const std::string& szBody, int iTimeoutMs,
                            const std::shared_ptr<std::atomic<bool>>& pAbort) {
-    CURL* pCurl = curl_easy_init();
+    std::string szError;
+    const CCurlApi* pApi = curlApi(szError);
+    if (!pApi) {
+        CMainThread::post([szError] { CDebug::log("http: no HTTP client: " + szError); });
+        return 0;
+    }
+    const CCurlApi& o = *pApi;
+    CURL* pCurl = o.easy_init();
     if (!pCurl) return 0;
     long iTimeout = iTimeoutMs > 0 ? iTimeoutMs : 10000;
-    curl_easy_setopt(pCurl, CURLOPT_URL, szURL.c_str());
-    curl_easy_setopt(pCurl, CURLOPT_POST, 1L);
-    curl_easy_setopt(pCurl, CURLOPT_POSTFIELDS, szBody.c_str());
-    curl_easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE, static_cast<long>(szBody.size()));
-    curl_easy_setopt(pCurl, CURLOPT_TIMEOUT_MS, iTimeout);
-    curl_easy_setopt(pCurl, CURLOPT_CONNECTTIMEOUT_MS, iTimeout);
-    curl_easy_setopt(pCurl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(pCurl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(pCurl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(pCurl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(pCurl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &discard);
-    curl_easy_setopt(pCurl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(pCurl, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(pCurl, CURLOPT_XFERINFODATA, pAbort.get());
-    curl_slist* pHeaders = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
-    curl_easy_setopt(pCurl, CURLOPT_HTTPHEADER, pHeaders);
-    CURLcode eCode = curl_easy_perform(pCurl);
+    o.easy_setopt(pCurl, CURLOPT_URL, szURL.c_str());
+    o.easy_setopt(pCurl, CURLOPT_POST, 1L);
+    o.easy_setopt(pCurl, CURLOPT_POSTFIELDS, szBody.c_str());
+    o.easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE, static_cast<long>(szBody.size()));
+    o.easy_setopt(pCurl, CURLOPT_TIMEOUT_MS, iTimeout);
+    o.easy_setopt(pCurl, CURLOPT_CONNECTTIMEOUT_MS, iTimeout);
+    o.easy_setopt(pCurl, CURLOPT_SSL_VERIFYPEER, 1L);
+    o.easy_setopt(pCurl, CURLOPT_SSL_VERIFYHOST, 2L);
+    o.easy_setopt(pCurl, CURLOPT_PROTOCOLS_STR, "http,https");
+    o.easy_setopt(pCurl, CURLOPT_FOLLOWLOCATION, 0L);
+    o.easy_setopt(pCurl, CURLOPT_NOSIGNAL, 1L);
+    o.easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, &discard);
+    o.easy_setopt(pCurl, CURLOPT_NOPROGRESS, 0L);
+    o.easy_setopt(pCurl, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    o.easy_setopt(pCurl, CURLOPT_XFERINFODATA, pAbort.get());
+    curl_slist* pHeaders = o.slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded");
+    o.easy_setopt(pCurl, CURLOPT_HTTPHEADER, pHeaders);
+    CURLcode eCode = o.easy_perform(pCurl);
     long iStatus = 0;
-    if (eCode == CURLE_OK) curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &iStatus);
-    curl_slist_free_all(pHeaders);
-    curl_easy_cleanup(pCurl);
+    if (eCode == CURLE_OK) o.easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &iStatus);
+    o.slist_free_all(pHeaders);
+    o.easy_cleanup(pCurl);
     return eCode == CURLE_OK ? static_cast<int>(iStatus) : 0;
 }

@@ -1,7 +1,9 @@
 // The HTTP client on desktop: one URL-encoded form POST per call, made with
 // libcurl on its own worker thread (TLS peer and host verified, http and
 // https only, no redirects followed, connect and total timeouts). The answer
-// is handed to the main thread with CMainThread::post.
+// is handed to the main thread with CMainThread::post. libcurl is loaded by
+// the first post, not at start; without it every post fails (status 0) with
+// a debug-log line.
 // Destruction aborts the transfers still running and waits for their threads.
 #pragma once
 
