@@ -344,7 +344,9 @@ const CButtonAction BUTTON_ACTIONS[] = {
 }  // namespace
 
 void communicatorManager::manageMessage(const std::string& szMsg) {
-    const std::optional<CJsonMessage> oMessage = CJsonMessage::parseObject(szMsg);
+    // Read where it lies, without a copy: szMsg outlives this call, and every
+    // field an action keeps is copied out of it.
+    const std::optional<CJsonMessage> oMessage = CJsonMessage::parseObjectInPlace(szMsg);
     if (!oMessage) {
         ignored("not a JSON object");
         return;

@@ -199,28 +199,23 @@ bool replaceOutOfRangeNumbers(std::string_view szText, std::string& szOut, std::
     return !aReplaced.empty();
 }
 
-// Validates szText as one complete JSON value into oBuffer/oElement (the
-// element lives until the parser's next parse). Numbers too large for the
-// parser are parsed as 0 and listed in pReplaced. bPadded: the text's memory
-// has SIMDJSON_PADDING readable bytes after its end, so the parser reads it
-// in place instead of a padded copy.
-bool domParse(std::string_view szText, simdjson::padded_string& oBuffer, simdjson::dom::element& oElement,
+// Validates szText as one complete JSON value into oElement (the element
+// lives until the parser's next parse). Numbers too large for the parser are
+// parsed as 0 and listed in pReplaced. bPadded: the text's memory has
+// SIMDJSON_PADDING readable bytes after its end, so the parser reads it in
+// place; otherwise the parser copies it into the padded buffer it keeps
+// between parses (no allocation once that has grown to the text's size).
+bool domParse(std::string_view szText, simdjson::dom::element& oElement,
               std::vector<CReplacedNumber>* pReplaced = nullptr, bool bPadded = false) {
-    simdjson::error_code eError;
-    if (bPadded) {
-        eError = domParser().parse(reinterpret_cast<const uint8_t*>(szText.data()), szText.size(), false).get(oElement);
-    } else {
-        oBuffer = simdjson::padded_string(szText);
-        eError = domParser().parse(oBuffer).get(oElement);
-    }
+    const simdjson::error_code eError =
+        domParser().parse(reinterpret_cast<const uint8_t*>(szText.data()), szText.size(), !bPadded).get(oElement);
     if (!eError) return true;
     if (eError != simdjson::NUMBER_ERROR) return false;
 
     std::string szReplaced;
     std::vector<CReplacedNumber> aReplaced;
     if (!replaceOutOfRangeNumbers(szText, szReplaced, aReplaced)) return false;
-    oBuffer = simdjson::padded_string(szReplaced);
-    if (domParser().parse(oBuffer).get(oElement)) return false;
+    if (domParser().parse(szReplaced).get(oElement)) return false;
     if (pReplaced) *pReplaced = std::move(aReplaced);
     return true;
 }
@@ -296,28 +291,33 @@ std::string jsonQuoted(std::string_view sz) {
 // --- CJsonMessage ---------------------------------------------------------------
 
 std::optional<CJsonMessage> CJsonMessage::parseObject(std::string_view szText) {
-    // Offsets are kept in 32 bits; a page message is far smaller.
-    if (szText.size() > UINT32_MAX - simdjson::SIMDJSON_PADDING) return std::nullopt;
-    // The message's own copy, with the parser's padding behind it, is what
-    // gets validated: no second copy.
-    std::optional<CJsonMessage> oResult(std::in_place);  // built in place: no move on return
-    CJsonMessage& oMessage = *oResult;
-    oMessage._szText.reserve(szText.size() + simdjson::SIMDJSON_PADDING);
-    oMessage._szText.assign(szText);
-    const std::string_view szOwn = oMessage._szText;
-    simdjson::padded_string oChecked;
-    simdjson::dom::element oRoot;
-    if (!domParse(szOwn, oChecked, oRoot, nullptr, true) || !oRoot.is_object()) return std::nullopt;
+    std::optional<CJsonMessage> oResult = parseObjectInPlace(szText);
+    if (oResult) {
+        oResult->_szOwned.assign(szText);
+        oResult->_pBorrowed = nullptr;
+    }
+    return oResult;
+}
 
+std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view szText) {
+    // Offsets are kept in 32 bits; a page message is far smaller.
+    if (szText.size() > UINT32_MAX) return std::nullopt;
+    simdjson::dom::element oRoot;
+    if (!domParse(szText, oRoot) || !oRoot.is_object()) return std::nullopt;
+
+    std::optional<CJsonMessage> oResult(std::in_place, CBuilt{});  // built in place: no move on return
+    CJsonMessage& oMessage = *oResult;
+    oMessage._pBorrowed = szText.data();
+    oMessage._iSize = static_cast<std::uint32_t>(szText.size());
     bool bOk = true;
     std::string szDecoded;
-    scanMembers(szOwn, [&](const CRawMember& oMember) {
+    scanMembers(szText, [&](const CRawMember& oMember) {
         if (!bOk) return;
         Field oField{};
         oField.iDecoded = -1;
-        oField.iNameOffset = static_cast<std::uint32_t>(oMember.szName.data() - szOwn.data());
+        oField.iNameOffset = static_cast<std::uint32_t>(oMember.szName.data() - szText.data());
         oField.iNameLength = static_cast<std::uint32_t>(oMember.szName.size());
-        oField.iOffset = static_cast<std::uint32_t>(oMember.szValue.data() - szOwn.data());
+        oField.iOffset = static_cast<std::uint32_t>(oMember.szValue.data() - szText.data());
         oField.iLength = static_cast<std::uint32_t>(oMember.szValue.size());
         std::string_view szName = oMember.szName;
         if (szName.find('\\') != std::string_view::npos) {
@@ -340,7 +340,7 @@ std::optional<CJsonMessage> CJsonMessage::parseObject(std::string_view szText) {
 
 std::string_view CJsonMessage::_name(const Field& oField) const {
     if (oField.iDecoded >= 0) return _aDecodedNames[static_cast<std::size_t>(oField.iDecoded)];
-    return std::string_view(_szText).substr(oField.iNameOffset, oField.iNameLength);
+    return _text().substr(oField.iNameOffset, oField.iNameLength);
 }
 
 const CJsonMessage::Field* CJsonMessage::_find(std::string_view szName) const {
@@ -361,7 +361,7 @@ void CJsonMessage::_add(const Field& oField) {
 std::optional<std::string_view> CJsonMessage::rawFieldView(std::string_view szName) const {
     const Field* pField = _find(szName);
     if (!pField) return std::nullopt;
-    return std::string_view(_szText).substr(pField->iOffset, pField->iLength);
+    return _text().substr(pField->iOffset, pField->iLength);
 }
 
 std::optional<std::string> CJsonMessage::rawField(std::string_view szName) const {
@@ -390,9 +390,8 @@ std::optional<std::string> CJsonMessage::rawField(std::string_view szObject, std
 }
 
 bool isValidJson(std::string_view szText) {
-    simdjson::padded_string oBuffer;
     simdjson::dom::element oRoot;
-    return domParse(szText, oBuffer, oRoot);
+    return domParse(szText, oRoot);
 }
 
 std::string compactJson(std::string_view szValidJson) {
@@ -514,10 +513,9 @@ private:
 };
 
 std::optional<CJsonValue> CJsonValue::parse(std::string_view szText) {
-    simdjson::padded_string oBuffer;
     simdjson::dom::element oRoot;
     std::vector<CReplacedNumber> aReplaced;
-    if (!domParse(szText, oBuffer, oRoot, &aReplaced)) return std::nullopt;
+    if (!domParse(szText, oRoot, &aReplaced)) return std::nullopt;
     CJsonValue oValue;
     CJsonBuilder oBuilder(aReplaced);
     if (!oBuilder.build(oRoot, oValue)) return std::nullopt;

@@ -30,8 +30,12 @@
 
 class CJsonMessage {
 public:
-    // The message, when the text is one JSON object; otherwise none.
+    // The message, when the text is one JSON object; otherwise none. The
+    // message keeps its own copy of the text.
     static std::optional<CJsonMessage> parseObject(std::string_view szText);
+    // The same without that copy: the message reads szText where it lies, so
+    // szText must outlive the message and every view it hands out.
+    static std::optional<CJsonMessage> parseObjectInPlace(std::string_view szText);
 
     // Raw text of a top-level field, or none when absent.
     std::optional<std::string> rawField(std::string_view szName) const;
@@ -42,8 +46,16 @@ public:
     std::optional<std::string> rawField(std::string_view szObject, std::string_view szName) const;
 
 private:
+    struct CBuilt {};
+
+public:
+    // Built by the parse only. User-provided, so that building one leaves the
+    // field slots unset instead of zeroing them (it shows per message).
+    explicit CJsonMessage(CBuilt) {}
+
+private:
     // A top-level field: where its name (as written, between the quotes) and
-    // its raw value lie in _szText, and its decoded name when that differs
+    // its raw value lie in the text, and its decoded name when that differs
     // (the name holds escapes: the index in _aDecodedNames, else -1).
     struct Field {
         std::uint32_t iNameOffset;
@@ -56,11 +68,16 @@ private:
     // allocation, the rest (if any) in _aMoreFields.
     static constexpr std::size_t INLINE_FIELDS = 6;
 
+    std::string_view _text() const { return _pBorrowed ? std::string_view(_pBorrowed, _iSize) : _szOwned; }
     const Field* _find(std::string_view szName) const;
     std::string_view _name(const Field& oField) const;
     void _add(const Field& oField);
 
-    std::string _szText;                        // the message, with the parser's padding reserved behind it
+    // The text: borrowed (parseObjectInPlace) or the message's own copy.
+    // Fields are kept as offsets, so a moved message stays valid.
+    const char* _pBorrowed = nullptr;
+    std::uint32_t _iSize = 0;
+    std::string _szOwned;
     std::array<Field, INLINE_FIELDS> _aFields;  // the first _iFields are set (no zeroing: it shows)
     std::size_t _iFields = 0;
     std::vector<Field> _aMoreFields;

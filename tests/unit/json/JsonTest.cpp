@@ -25,14 +25,17 @@ class RawFieldTest : public ::testing::TestWithParam<RawCase> {};
 
 TEST_P(RawFieldTest, ReadsTheValueAsWritten) {
     const RawCase& oCase = GetParam();
-    auto oMessage = CJsonMessage::parseObject(oCase.szMessage);
-    ASSERT_TRUE(oMessage) << oCase.szMessage;
-    auto szRaw = oMessage->rawField(oCase.szField);
-    if (!oCase.szRaw) {
-        EXPECT_FALSE(szRaw) << *szRaw;
-    } else {
-        ASSERT_TRUE(szRaw) << oCase.szMessage;
-        EXPECT_EQ(*szRaw, oCase.szRaw);
+    // The message with its own copy and the one read in place read alike.
+    for (auto oMessage :
+         {CJsonMessage::parseObject(oCase.szMessage), CJsonMessage::parseObjectInPlace(oCase.szMessage)}) {
+        ASSERT_TRUE(oMessage) << oCase.szMessage;
+        auto szRaw = oMessage->rawField(oCase.szField);
+        if (!oCase.szRaw) {
+            EXPECT_FALSE(szRaw) << *szRaw;
+        } else {
+            ASSERT_TRUE(szRaw) << oCase.szMessage;
+            EXPECT_EQ(*szRaw, oCase.szRaw);
+        }
     }
 }
 
@@ -79,6 +82,21 @@ TEST(JsonMessage, ReadsAFieldOfANestedObject) {
     }
 }
 
+TEST(JsonMessage, KeepsItsOwnTextThroughMovesAndCopies) {
+    // A short text lives inside its string object: views of it would not survive a move.
+    std::optional<CJsonMessage> oMoved;
+    {
+        std::string szText = R"({"a":"b"})";
+        auto oMessage = CJsonMessage::parseObject(szText);
+        szText.assign(szText.size(), 'x');
+        oMoved = std::move(oMessage);
+    }
+    const std::optional<CJsonMessage> oCopy = oMoved;
+    oMoved.reset();
+    ASSERT_TRUE(oCopy);
+    EXPECT_EQ(oCopy->rawFieldView("a"), R"("b")");
+}
+
 TEST(JsonMessage, AcceptsWhitespaceAroundTheObject) {
     auto oMessage = CJsonMessage::parseObject(" \n\t{\"a\" : \"b\" }\r\n ");
     ASSERT_TRUE(oMessage);
@@ -105,7 +123,10 @@ TEST(JsonMessage, RejectsAnythingButExactlyOneValidObject) {
         std::string("{\"a\":\"x\0y\"}", 11),
         "{\"a\":" + nested(5000) + "}",  // deeper than the parser goes
     };
-    for (const auto& szText : aTexts) EXPECT_FALSE(CJsonMessage::parseObject(szText)) << szText.substr(0, 40);
+    for (const auto& szText : aTexts) {
+        EXPECT_FALSE(CJsonMessage::parseObject(szText)) << szText.substr(0, 40);
+        EXPECT_FALSE(CJsonMessage::parseObjectInPlace(szText)) << szText.substr(0, 40);
+    }
 }
 
 TEST(JsonMessage, ReadsADeepButAllowedValue) {
