@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,15 @@ class IKeyValueStore {
 public:
     virtual ~IKeyValueStore() = default;
     virtual std::optional<std::string> get(const std::string& szKey) const = 0;
+    // Hands the stored text to fnRead where it lies, without a copy of its
+    // own (the view is valid only during the call); false, and fnRead not
+    // called, when the key is absent. Lets a reader of a large entry take
+    // only the part it needs. fnRead must not use the store.
+    virtual bool read(const std::string& szKey, const std::function<void(std::string_view)>& fnRead) const {
+        const std::optional<std::string> szValue = get(szKey);
+        if (szValue) fnRead(*szValue);
+        return szValue.has_value();
+    }
     // Durable when it returns true.
     virtual bool set(const std::string& szKey, const std::string& szValue) = 0;
     virtual bool has(const std::string& szKey) const = 0;

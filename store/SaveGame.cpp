@@ -10,11 +10,11 @@ constexpr std::string_view RECORD_START = "{\"gamename\":\"";
 constexpr std::string_view DATA_START = "\",\"gamedata\":[\"";
 constexpr std::string_view RECORD_END = "\"]}";
 
-bool startsWith(const std::string& szText, std::string_view szPrefix) {
+bool startsWith(std::string_view szText, std::string_view szPrefix) {
     return szText.size() >= szPrefix.size() && szText.compare(0, szPrefix.size(), szPrefix) == 0;
 }
 
-bool endsWith(const std::string& szText, std::string_view szSuffix) {
+bool endsWith(std::string_view szText, std::string_view szSuffix) {
     return szText.size() >= szSuffix.size() &&
            szText.compare(szText.size() - szSuffix.size(), szSuffix.size(), szSuffix) == 0;
 }
@@ -37,6 +37,14 @@ std::string SaveGame::toJSON() const {
 std::string SaveGame::recordText(std::string_view szGameName, std::string_view szTime, std::string_view szDevice,
                                  std::string_view szSaveSystemVersion, std::string_view szUserId,
                                  std::string_view szData) {
+    std::string szText;
+    writeRecordText(szText, szGameName, szTime, szDevice, szSaveSystemVersion, szUserId, szData);
+    return szText;
+}
+
+void SaveGame::writeRecordText(std::string& szText, std::string_view szGameName, std::string_view szTime,
+                               std::string_view szDevice, std::string_view szSaveSystemVersion,
+                               std::string_view szUserId, std::string_view szData) {
     // Printed by hand, without escaping: the data text stands as the page sent
     // it, which is the form installed apps hold. Appended piece by piece: a
     // temporary per field would copy the data twice.
@@ -55,14 +63,13 @@ std::string SaveGame::recordText(std::string_view szGameName, std::string_view s
                                         "\"]}"};
     std::size_t iSize = 0;
     for (const std::string_view sz : aPieces) iSize += sz.size();
-    std::string szText;
+    szText.clear();
     szText.reserve(iSize);
     for (const std::string_view sz : aPieces) szText.append(sz);
-    return szText;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> SaveGame::_dataExtent(const std::string& szRecord,
-                                                                         const std::string& szKey) {
+std::optional<std::pair<std::size_t, std::size_t>> SaveGame::_dataExtent(std::string_view szRecord,
+                                                                         std::string_view szKey) {
     if (!startsWith(szRecord, RECORD_START) || !endsWith(szRecord, RECORD_END)) return std::nullopt;
 
     // The data may itself hold the "gamedata" marker, so take the first one
@@ -72,23 +79,15 @@ std::optional<std::pair<std::size_t, std::size_t>> SaveGame::_dataExtent(const s
     if (!szKey.empty() && szRecord.compare(iFrom, szKey.size(), szKey) == 0) iFrom += szKey.size();
 
     const std::size_t iMarker = szRecord.find(DATA_START, iFrom);
-    if (iMarker == std::string::npos) return std::nullopt;
+    if (iMarker == std::string_view::npos) return std::nullopt;
     const std::size_t iDataStart = iMarker + DATA_START.size();
     const std::size_t iDataEnd = szRecord.size() - RECORD_END.size();
     if (iDataStart > iDataEnd) return std::nullopt;  // the marker overlaps the end
     return std::make_pair(iDataStart, iDataEnd);
 }
 
-std::optional<std::string> SaveGame::readGameData(const std::string& szRecord, const std::string& szKey) {
+std::optional<std::string> SaveGame::readGameData(std::string_view szRecord, std::string_view szKey) {
     const auto oExtent = _dataExtent(szRecord, szKey);
     if (!oExtent) return std::nullopt;
-    return szRecord.substr(oExtent->first, oExtent->second - oExtent->first);
-}
-
-bool SaveGame::takeGameData(std::string& szRecord, const std::string& szKey) {
-    const auto oExtent = _dataExtent(szRecord, szKey);
-    if (!oExtent) return false;
-    szRecord.erase(oExtent->second);
-    szRecord.erase(0, oExtent->first);
-    return true;
+    return std::string(szRecord.substr(oExtent->first, oExtent->second - oExtent->first));
 }

@@ -39,18 +39,20 @@ public:
     static std::string recordText(std::string_view szGameName, std::string_view szTime, std::string_view szDevice,
                                   std::string_view szSaveSystemVersion, std::string_view szUserId,
                                   std::string_view szData);
+    // The same text written over szText, reusing its capacity: a buffer kept
+    // between large saves is not fresh memory each time.
+    static void writeRecordText(std::string& szText, std::string_view szGameName, std::string_view szTime,
+                                std::string_view szDevice, std::string_view szSaveSystemVersion,
+                                std::string_view szUserId, std::string_view szData);
 
     // The data text of a stored record, character for character, or none when
     // szRecord is not a save record. szKey, when given, is the key the record
     // was stored under: it lets a key that itself holds the "gamedata" marker
     // be skipped safely.
-    static std::optional<std::string> readGameData(const std::string& szRecord, const std::string& szKey = {});
-    // The same, cutting szRecord down to the data text in place (no second
-    // string). False, and szRecord unchanged, when it is not a save record.
-    static bool takeGameData(std::string& szRecord, const std::string& szKey = {});
+    static std::optional<std::string> readGameData(std::string_view szRecord, std::string_view szKey = {});
 
 private:
     // Where the data text lies in szRecord: its start and end, or none.
-    static std::optional<std::pair<std::size_t, std::size_t>> _dataExtent(const std::string& szRecord,
-                                                                          const std::string& szKey);
+    static std::optional<std::pair<std::size_t, std::size_t>> _dataExtent(std::string_view szRecord,
+                                                                          std::string_view szKey);
 };

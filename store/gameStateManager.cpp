@@ -42,6 +42,20 @@ gameStateManager::ActionWithParam orNull(gameStateManager::ActionWithParam cb) {
     return gameStateManager::ActionWithParam::free(&gameStateManager::nullFunc);
 }
 
+// The record text of the latest save. Its memory is kept for the next save,
+// up to KEPT_RECORD_BYTES: above glibc's mmap threshold every new buffer is
+// fresh memory from the kernel, whose page faults cost more than the copy.
+constexpr std::size_t KEPT_RECORD_BYTES = 2 * 1024 * 1024;
+
+std::string& recordBuffer() {
+    static std::string s_szRecord;
+    return s_szRecord;
+}
+
+void releaseIfLarge(std::string& szRecord) {
+    if (szRecord.capacity() > KEPT_RECORD_BYTES) std::string().swap(szRecord);
+}
+
 bool refuseName(const std::string& szName, const char* szOperation) {
     if (gameStateManager::isStorableName(szName)) return false;
     CDebug::log(std::string("gameStateManager::") + szOperation + ": the name " + szName +
@@ -128,12 +142,15 @@ std::string gameStateManager::loadGame(const std::string& szKey, ActionWithParam
 
     std::string szResult = "false";
     IKeyValueStore* pStore = storeOrLog("loadGame");
-    std::optional<std::string> szRecord = pStore ? pStore->get(szKey) : std::nullopt;
-    // Cut down in place: data texts can be megabytes.
-    if (szRecord && SaveGame::takeGameData(*szRecord, szKey)) {
+    // The data is cut straight out of the store's text: data texts can be
+    // megabytes, and the result is their one copy.
+    std::optional<std::string> szData;
+    if (pStore)
+        pStore->read(szKey, [&](std::string_view szRecord) { szData = SaveGame::readGameData(szRecord, szKey); });
+    if (szData) {
         CDebug::log("DATA");
-        CDebug::log(*szRecord);
-        szResult = std::move(*szRecord);
+        CDebug::log(*szData);
+        szResult = std::move(*szData);
     }
 
     // Copy first: the callback may start another load.
@@ -156,8 +173,10 @@ bool gameStateManager::saveGame(const std::string& szKey, const std::string& szD
         IDevice* pDevice = CPlatform::device();
         const std::string szTime = pDevice ? pDevice->localDateTimeText() : std::string();
         const std::string szModel = pDevice ? pDevice->deviceModel() : std::string();
-        bStored =
-            pStore->set(szKey, SaveGame::recordText(szKey, szTime, szModel, _szSaveSystemVersion, _szUserID, szData));
+        std::string& szRecord = recordBuffer();
+        SaveGame::writeRecordText(szRecord, szKey, szTime, szModel, _szSaveSystemVersion, _szUserID, szData);
+        bStored = pStore->set(szKey, szRecord);
+        releaseIfLarge(szRecord);
         if (!bStored) CDebug::log("gameStateManager::saveGame: the store refused to write \"" + szKey + "\"");
     }
 

@@ -229,19 +229,25 @@ void CSqliteKeyValueStore::_logFailure(const char* szWhat, int iCode) const {
 }
 
 std::optional<std::string> CSqliteKeyValueStore::get(const std::string& szKey) const {
-    if (!_pGet) return std::nullopt;
+    std::optional<std::string> szValue;
+    read(szKey, [&](std::string_view sz) { szValue.emplace(sz); });
+    return szValue;
+}
+
+bool CSqliteKeyValueStore::read(const std::string& szKey, const std::function<void(std::string_view)>& fnRead) const {
+    if (!_pGet) return false;
     CStatementReset oReset{_pGet};
     bindText(_pGet, 1, szKey);
     const int iCode = sqlite3_step(_pGet);
-    if (iCode == SQLITE_DONE) return std::nullopt;
+    if (iCode == SQLITE_DONE) return false;
     if (iCode != SQLITE_ROW) {
         _logFailure("get", iCode);
-        return std::nullopt;
+        return false;
     }
     const auto* pText = reinterpret_cast<const char*>(sqlite3_column_text(_pGet, 0));
     const int iBytes = sqlite3_column_bytes(_pGet, 0);
-    if (!pText) return std::string();
-    return std::string(pText, static_cast<std::size_t>(iBytes));
+    fnRead(pText ? std::string_view(pText, static_cast<std::size_t>(iBytes)) : std::string_view());
+    return true;
 }
 
 bool CSqliteKeyValueStore::set(const std::string& szKey, const std::string& szValue) {

@@ -43,6 +43,8 @@ public:
     CSqliteKeyValueStore& operator=(const CSqliteKeyValueStore&) = delete;
 
     std::optional<std::string> get(const std::string& szKey) const override;
+    // The view points into SQLite's copy of the value, no second copy.
+    bool read(const std::string& szKey, const std::function<void(std::string_view)>& fnRead) const override;
     // True once the value is committed.
     bool set(const std::string& szKey, const std::string& szValue) override;
     bool has(const std::string& szKey) const override;

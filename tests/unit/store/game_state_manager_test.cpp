@@ -31,7 +31,8 @@ TEST_F(CGameStateManagerTest, SaveStoresTheExactRecordAndLoadGivesTheDataBack) {
 }
 
 TEST_F(CGameStateManagerTest, SavingTwiceKeepsOnlyTheSecond) {
-    gameStateManager::saveGame("tower", R"("first")");
+    // The longer one first: the second record must not keep any of its text.
+    gameStateManager::saveGame("tower", R"({"first":"a much longer save"})");
     gameStateManager::saveGame("tower", R"("second")");
     EXPECT_EQ(gameStateManager::loadGame("tower"), R"("second")");
     EXPECT_EQ(gameStateManager::loadGame("Tower"), "false");  // keys compare exactly
