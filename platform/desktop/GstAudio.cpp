@@ -4,13 +4,18 @@
 
 #include <algorithm>
 
-CGstAudio::CGstAudio(bool bSilent) : _bSilent(bSilent) {
+CGstAudio::CGstAudio(bool bSilent) : _bSilent(bSilent) {}
+
+bool CGstAudio::_start() {
+    if (_bStarted) return _bReady;
+    _bStarted = true;
     GError* pError = nullptr;
     _bReady = gst_init_check(nullptr, nullptr, &pError);
     if (!_bReady) {
         CDebug::log(std::string("audio: GStreamer unavailable, sounds are off: ") + (pError ? pError->message : ""));
         if (pError) g_error_free(pError);
     }
+    return _bReady;
 }
 
 CGstAudio::~CGstAudio() {
@@ -18,7 +23,7 @@ CGstAudio::~CGstAudio() {
 }
 
 int CGstAudio::play(const std::string& szClipFile, float fVolume, bool bLoop) {
-    if (!_bReady || szClipFile.empty()) return 0;
+    if (szClipFile.empty() || !_start()) return 0;
     GstElement* pPipeline = gst_element_factory_make("playbin", nullptr);
     if (!pPipeline) {
         CDebug::log("audio: no playbin element; is gstreamer1.0-plugins-base installed?");

@@ -1,7 +1,9 @@
 // Sound on desktop: one GStreamer playbin per playing clip, every source
 // volume multiplied by one master volume. A clip that cannot play gives one
 // log line and ends. With bSilent (automation runs, CI machines without a
-// sound device) clips run through a fake sink at real speed.
+// sound device) clips run through a fake sink at real speed. GStreamer
+// starts with the first clip (reading its plugin registry takes a while, and
+// the shell starts without a sound).
 // DEPENDENCIES: gstreamer-1.0 (playbin from gst-plugins-base, wavparse).
 // Main thread only; bus messages arrive on the GLib main loop.
 #pragma once
@@ -45,8 +47,11 @@ private:
     };
     static int _onBus(GstBus* pBus, GstMessage* pMessage, void* pData);
     void _end(int iId);
+    // Starts GStreamer once; false when it is unavailable.
+    bool _start();
 
     bool _bSilent;
+    bool _bStarted = false;
     bool _bReady = false;
     float _fMaster = 1.0f;
     int _iNextId = 1;
