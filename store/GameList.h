@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class GameList {
@@ -29,7 +31,7 @@ public:
     GameList() = default;
 
     // Appends the name at the end.
-    void addGame(const std::string& szName);
+    void addGame(std::string szName);
     // Removes the name at iIndex; an index out of range changes nothing.
     void removeAt(int iIndex);
     std::size_t size() const { return _aGameList.size(); }
@@ -41,4 +43,11 @@ public:
 
     // {"<szField>":["n1",...]}: the shared printer of the two entries.
     std::string toJSON(const std::string& szField) const;
+
+    // The names of a stored list text that is valid JSON in exactly the form
+    // toJSON() prints, without a backslash anywhere, as views into szText:
+    // such names read the same as a full JSON read gives them, without
+    // building one. None for any other text (escapes, blanks, other
+    // elements), which needs that full read.
+    static std::optional<std::vector<std::string_view>> plainNames(std::string_view szText, std::string_view szField);
 };

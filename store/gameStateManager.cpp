@@ -7,6 +7,7 @@
 #include "store/SaveGame.h"
 
 #include <algorithm>
+#include <string_view>
 
 gameStateManager::ActionWithParam gameStateManager::_oCbLoadCompleted;
 gameStateManager::ActionWithParam gameStateManager::_oCbSaveCompleted;
@@ -75,19 +76,29 @@ bool gameStateManager::isStorableName(const std::string& szName) { return isVali
 
 std::vector<std::string> gameStateManager::readList(const std::string& szKey, bool bStringsOnly) {
     std::vector<std::string> aNames;
-    IKeyValueStore* pStore = CPlatform::store();
-    if (!pStore) return aNames;
-    const std::optional<std::string> szText = pStore->get(szKey);
-    if (!szText) return aNames;
-    const std::optional<CJsonValue> oEntry = CJsonValue::parse(*szText);
-    const CJsonValue* pArray = oEntry ? oEntry->get(szKey) : nullptr;
-    if (!pArray || !pArray->isArray()) return aNames;  // not that list: counts as empty
-    for (const CJsonValue& oItem : pArray->items()) {
-        if (bStringsOnly && !oItem.isString()) continue;
-        const std::string& szPrinted = oItem.printed();
-        aNames.push_back(szPrinted.size() >= 2 ? szPrinted.substr(1, szPrinted.size() - 2) : std::string());
-    }
+    forEachName(szKey, bStringsOnly, [&](std::string_view szName) { aNames.emplace_back(szName); });
     return aNames;
+}
+
+void gameStateManager::forEachName(const std::string& szKey, bool bStringsOnly,
+                                   const std::function<void(std::string_view)>& fnName) {
+    IKeyValueStore* pStore = CPlatform::store();
+    if (!pStore) return;
+    pStore->read(szKey, [&](std::string_view szText) {
+        // The list as the shell writes it reads without building a JSON tree.
+        if (const auto aPlain = GameList::plainNames(szText, szKey)) {
+            for (const std::string_view szName : *aPlain) fnName(szName);
+            return;
+        }
+        const std::optional<CJsonValue> oEntry = CJsonValue::parse(szText);
+        const CJsonValue* pArray = oEntry ? oEntry->get(szKey) : nullptr;
+        if (!pArray || !pArray->isArray()) return;  // not that list: counts as empty
+        for (const CJsonValue& oItem : pArray->items()) {
+            if (bStringsOnly && !oItem.isString()) continue;
+            const std::string_view szPrinted = oItem.printed();
+            fnName(szPrinted.size() >= 2 ? szPrinted.substr(1, szPrinted.size() - 2) : std::string_view());
+        }
+    });
 }
 
 // --- Lists -------------------------------------------------------------------------------
@@ -100,11 +111,10 @@ void gameStateManager::insertInRecentlyPlayed(const std::string& szName) {
     if (refuseName(szName, "insertInRecentlyPlayed")) return;
     GameList oList;
     oList.addGame(szName);
-    for (const std::string& szStored : readList(s_szRecentlyPlayedKey, true)) {
-        if (static_cast<int>(oList.size()) >= MAX_RECENTLY_PLAYED) break;
-        if (szStored == szName) continue;
-        oList.addGame(szStored);
-    }
+    forEachName(s_szRecentlyPlayedKey, true, [&](std::string_view szStored) {
+        if (static_cast<int>(oList.size()) < MAX_RECENTLY_PLAYED && szStored != szName)
+            oList.addGame(std::string(szStored));
+    });
     storeText(s_szRecentlyPlayedKey, oList.toJSONRecentlyPlayed(), "insertInRecentlyPlayed");
 }
 
@@ -113,23 +123,27 @@ void gameStateManager::toggleFavourite(const std::string& szName) {
     GameList oList;
     oList.addGame(szName);
     bool bFound = false;
-    for (const std::string& szStored : readList(s_szFavouriteSaveKey, true)) {
-        if (szStored == szName) {
+    forEachName(s_szFavouriteSaveKey, true, [&](std::string_view szStored) {
+        if (szStored == szName)
             bFound = true;
-            continue;
-        }
-        oList.addGame(szStored);
-    }
+        else
+            oList.addGame(std::string(szStored));
+    });
     if (bFound) oList.removeAt(0);
     storeText(s_szFavouriteSaveKey, oList.toJSONFavourite(), "toggleFavourite");
 }
 
 bool gameStateManager::isFavouriteGame(const std::string& szName) {
-    const std::vector<std::string> aNames = readList(s_szFavouriteSaveKey);
-    return std::find(aNames.begin(), aNames.end(), szName) != aNames.end();
+    bool bFound = false;
+    forEachName(s_szFavouriteSaveKey, false, [&](std::string_view szStored) { bFound = bFound || szStored == szName; });
+    return bFound;
 }
 
-int gameStateManager::getNumFavourites() { return static_cast<int>(readList(s_szFavouriteSaveKey).size()); }
+int gameStateManager::getNumFavourites() {
+    int iCount = 0;
+    forEachName(s_szFavouriteSaveKey, false, [&](std::string_view) { ++iCount; });
+    return iCount;
+}
 
 void gameStateManager::removeAllFavourites() {
     if (IKeyValueStore* pStore = storeOrLog("removeAllFavourites")) pStore->remove(s_szFavouriteSaveKey);

@@ -18,7 +18,9 @@
 
 #include "platform/scene/Action.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class gameStateManager {
@@ -78,4 +80,9 @@ public:
     // that are not JSON strings: a rewrite of the list keeps no such element,
     // which no name could have come from.
     static std::vector<std::string> readList(const std::string& szKey, bool bStringsOnly = false);
+    // The same names handed to fnName one by one, as views valid during the
+    // call only (no copy each): counting or finding a name needs no list.
+    // fnName must not use the store.
+    static void forEachName(const std::string& szKey, bool bStringsOnly,
+                            const std::function<void(std::string_view)>& fnName);
 };

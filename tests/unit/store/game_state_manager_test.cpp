@@ -1,6 +1,8 @@
 // gameStateManager over the headless SQLite store.
 #include "store/gameStateManager.h"
 
+#include "store/GameList.h"
+
 #include "support/HeadlessTest.h"
 
 using Names = std::vector<std::string>;
@@ -128,6 +130,38 @@ TEST_F(CGameStateManagerTest, AListEntryWithoutItsArrayCountsAsEmpty) {
         EXPECT_TRUE(gameStateManager::readList("recentlyplayed").empty()) << szEntry;
         gameStateManager::insertInRecentlyPlayed("new");
         EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), R"({"recentlyplayed":["new"]})") << szEntry;
+    }
+}
+
+// The list as the shell writes it is read without a JSON tree; every other
+// text takes the full JSON read. Both must give the same names.
+TEST_F(CGameStateManagerTest, StoredListTextsReadTheSameByEitherWay) {
+    struct CCase {
+        const char* szEntry;
+        bool bPlain;  // read without the JSON tree
+        Names aNames;
+    };
+    const CCase aCases[] = {
+        {R"({"preferred":[]})", true, {}},
+        {R"({"preferred":["a","b","a"]})", true, {"a", "b", "a"}},
+        {R"({"preferred":["","é ü"]})", true, {"", "é ü"}},
+        {R"({"preferred":[ "a" ]})", false, {"a"}},
+        {R"({"preferred":["a\u0062"]})", false, {"ab"}},
+        {R"({"preferred":["a"],"preferred":["b"]})", false, {"a"}},
+        {R"({"preferred":["a",7]})", false, {"a", ""}},
+        {R"({"preferred":["a",]})", false, {}},
+        {R"({"preferred":["a"]]})", false, {}},
+        {"{\"preferred\":[\"a\tb\"]}", false, {}},
+        {"{\"preferred\":[\"\xff\"]}", false, {}},
+        {R"({"preferredx":["a"]})", false, {}},
+    };
+    for (const CCase& oCase : aCases) {
+        SCOPED_TRACE(oCase.szEntry);
+        store().set("preferred", oCase.szEntry);
+        EXPECT_EQ(GameList::plainNames(oCase.szEntry, "preferred").has_value(), oCase.bPlain);
+        EXPECT_EQ(gameStateManager::readList("preferred"), oCase.aNames);
+        EXPECT_EQ(gameStateManager::getNumFavourites(), static_cast<int>(oCase.aNames.size()));
+        EXPECT_EQ(gameStateManager::isFavouriteGame("a"), !oCase.aNames.empty() && oCase.aNames[0] == "a");
     }
 }
 
