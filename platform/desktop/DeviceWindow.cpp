@@ -146,7 +146,8 @@ void CDeviceWindow::_buildWidgets() {
         [](GtkDrawingArea*, cairo_t* cr, int, int, gpointer pSelf) {
             auto* p = static_cast<CDeviceWindow*>(pSelf);
             cairo_scale(cr, p->_fScale, p->_fScale);
-            p->_oCanvas.draw(cr, CRenderer::lastFrame(), p->_oDevice.screenWidth(), p->_oDevice.screenHeight());
+            p->_oCanvas.draw(cr, CRenderer::lastFrame(), p->_oDevice.screenWidth(), p->_oDevice.screenHeight(),
+                             gtk_widget_get_scale_factor(p->_pSceneArea));
         },
         this, nullptr);
     gtk_overlay_set_child(GTK_OVERLAY(_pOverlay), _pSceneArea);

@@ -34,9 +34,14 @@ CSceneCanvas::~CSceneCanvas() {
     for (auto& [szKey, p] : _aImages)
         if (p) cairo_surface_destroy(p);
     for (auto& [szKey, p] : _aTinted) cairo_surface_destroy(p);
+    for (auto& [oKey, o] : _aScaled) {
+        if (o.pScaled) cairo_surface_destroy(o.pScaled);
+        cairo_surface_destroy(o.pSource);
+    }
 }
 
-void CSceneCanvas::draw(cairo_t* cr, const CDrawList& oList, int iWidth, int iHeight) {
+void CSceneCanvas::draw(cairo_t* cr, const CDrawList& oList, int iWidth, int iHeight, double fPixelScale) {
+    _fPixelScale = fPixelScale > 0.0 ? fPixelScale : 1.0;
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, iWidth, iHeight);
     cairo_clip(cr);
@@ -125,6 +130,9 @@ void CSceneCanvas::_drawSprite(cairo_t* cr, const CDrawSprite& oSprite) {
     int iH = cairo_image_surface_get_height(pImage);
     if (iW <= 0 || iH <= 0 || r.width == 0.0f || r.height == 0.0f) return;
 
+    const double fAlpha = std::clamp(oSprite.cTint.a, 0.0f, 1.0f);
+    if (_paintScaled(cr, pImage, r, fAlpha)) return;
+
     cairo_save(cr);
     // A negative size (mirrored sprite) flips the image about its rectangle.
     cairo_translate(cr, r.x, r.y);
@@ -134,8 +142,69 @@ void CSceneCanvas::_drawSprite(cairo_t* cr, const CDrawSprite& oSprite) {
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, iW, iH);
     cairo_clip(cr);
-    cairo_paint_with_alpha(cr, std::clamp(oSprite.cTint.a, 0.0f, 1.0f));
+    cairo_paint_with_alpha(cr, fAlpha);
     cairo_restore(cr);
+}
+
+bool CSceneCanvas::_paintScaled(cairo_t* cr, cairo_surface_t* pImage, const Rect& r, double fAlpha) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0.0 || m.yx != 0.0 || m.xx <= 0.0 || m.yy <= 0.0) return false;
+    // The sprite's rectangle in pixels of the final picture, to whole pixels.
+    const double s = _fPixelScale;
+    const long iX0 = std::lround((m.xx * r.x + m.x0) * s), iY0 = std::lround((m.yy * r.y + m.y0) * s);
+    const long iX1 = std::lround((m.xx * (r.x + r.width) + m.x0) * s);
+    const long iY1 = std::lround((m.yy * (r.y + r.height) + m.y0) * s);
+    const long iW = iX1 - iX0, iH = iY1 - iY0;
+    if (iW <= 0 || iH <= 0 || iW > 16384 || iH > 16384) return false;  // mirrored, empty or absurd
+    if (iW == cairo_image_surface_get_width(pImage) && iH == cairo_image_surface_get_height(pImage))
+        return false;  // drawn at its own size: nothing to smooth
+    cairo_surface_t* pScaled = _scaled(pImage, static_cast<int>(iW), static_cast<int>(iH));
+    if (!pScaled) return false;
+
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_scale(cr, 1.0 / s, 1.0 / s);
+    cairo_set_source_surface(cr, pScaled, static_cast<double>(iX0), static_cast<double>(iY0));
+    cairo_rectangle(cr, static_cast<double>(iX0), static_cast<double>(iY0), static_cast<double>(iW),
+                    static_cast<double>(iH));
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, fAlpha);
+    cairo_restore(cr);
+    return true;
+}
+
+cairo_surface_t* CSceneCanvas::_scaled(cairo_surface_t* pImage, int iWidth, int iHeight) {
+    const auto oKey = std::make_tuple(pImage, iWidth, iHeight);
+    auto it = _aScaled.find(oKey);
+    if (it == _aScaled.end()) {
+        if (_aScaled.size() >= 256) {
+            for (auto& [o, oEntry] : _aScaled) {
+                if (oEntry.pScaled) cairo_surface_destroy(oEntry.pScaled);
+                cairo_surface_destroy(oEntry.pSource);
+            }
+            _aScaled.clear();
+        }
+        _aScaled[oKey] = {cairo_surface_reference(pImage), nullptr};
+        return nullptr;
+    }
+    if (it->second.pScaled) return it->second.pScaled;
+
+    cairo_surface_t* pOut = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iWidth, iHeight);
+    cairo_t* crOut = cairo_create(pOut);
+    cairo_scale(crOut, static_cast<double>(iWidth) / cairo_image_surface_get_width(pImage),
+                static_cast<double>(iHeight) / cairo_image_surface_get_height(pImage));
+    cairo_set_source_surface(crOut, pImage, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(crOut), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(crOut), CAIRO_EXTEND_PAD);
+    cairo_paint(crOut);
+    cairo_destroy(crOut);
+    if (cairo_surface_status(pOut) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pOut);
+        return nullptr;
+    }
+    it->second.pScaled = pOut;
+    return pOut;
 }
 
 std::string CSceneCanvas::_family(const std::string& szFontPath) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,5 +128,71 @@ TEST_F(SceneCanvasTest, TextsDrawTheirOutlineOrShadowInTheEffectColour) {
             EXPECT_EQ(count(isBlue), 0);
         else
             EXPECT_GT(count(isBlue), 20) << static_cast<int>(eEffect);
+    }
+}
+
+// A sprite drawn at another size than its image's comes, from its second
+// frame, from a copy scaled once: the picture stays what the first frame
+// drew, at every place, size, scale of the context and alpha.
+TEST_F(SceneCanvasTest, ScaledSpritesLookTheSameWhenRepaintedFromTheirScaledCopy) {
+    // A 4 x 4 image with a red left half and a blue right half, so that a
+    // misplaced or mirrored copy shows.
+    auto pSprite = std::make_shared<CSprite>();
+    pSprite->szFile = _oDir.path() + "/halves.png";
+    pSprite->iWidth = pSprite->iHeight = 4;
+    {
+        cairo_surface_t* p = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+        cairo_t* cr = cairo_create(p);
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_rectangle(cr, 0, 0, 2, 4);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        cairo_rectangle(cr, 2, 0, 2, 4);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(p, pSprite->szFile.c_str());
+        cairo_surface_destroy(p);
+    }
+    const struct {
+        Rect rWorld;
+        double fContextScale;
+        float fAlpha;
+    } aCases[] = {
+        {{-0.5f, -0.5f, 1.0f, 1.0f}, 1.0, 1.0f},      // the whole screen
+        {{-0.31f, -0.17f, 0.43f, 0.29f}, 1.0, 0.6f},  // off the pixel grid, faded
+        {{-0.5f, -0.5f, 1.0f, 1.0f}, 0.37, 1.0f},     // a window smaller than the screen
+        {{0.1f, -0.4f, 0.3f, 0.7f}, 0.5, 0.8f},
+    };
+    for (const auto& c : aCases) {
+        CDrawList oList;
+        oList.aItems.push_back(spriteItem(pSprite, c.rWorld, {1, 1, 1, c.fAlpha}));
+        auto frame = [&] {
+            cairo_t* cr = cairo_create(_pSurface);
+            cairo_scale(cr, c.fContextScale, c.fContextScale);
+            _oCanvas.draw(cr, oList, SIZE, SIZE);
+            cairo_destroy(cr);
+            cairo_surface_flush(_pSurface);
+            std::vector<Rgba> a;
+            for (int y = 0; y < SIZE; ++y)
+                for (int x = 0; x < SIZE; ++x) a.push_back(pixel(x, y));
+            return a;
+        };
+        const std::vector<Rgba> aFirst = frame();
+        frame();  // the size's second request makes the copy
+        const std::vector<Rgba> aCopied = frame();
+        int iRed = 0, iOff = 0;
+        for (std::size_t i = 0; i < aFirst.size(); ++i) {
+            const Rgba& p = aFirst[i];
+            const Rgba& q = aCopied[i];
+            iRed += p.r > 100 ? 1 : 0;
+            // Edges may move by up to half a pixel (the copy covers whole pixels).
+            if (std::abs(p.r - q.r) > 24 || std::abs(p.g - q.g) > 24 || std::abs(p.b - q.b) > 24 ||
+                std::abs(p.a - q.a) > 24)
+                ++iOff;
+        }
+        EXPECT_GT(iRed, 0) << "case at " << c.rWorld.x;
+        // Only pixels along the sprite's edges may differ.
+        const double fPerimeter = 2.0 * (c.rWorld.width + c.rWorld.height) * SIZE * c.fContextScale + 4.0;
+        EXPECT_LE(iOff, static_cast<int>(fPerimeter)) << "case at " << c.rWorld.x;
     }
 }
