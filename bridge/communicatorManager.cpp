@@ -13,6 +13,7 @@
 #include "store/gameStateManager.h"
 
 #include <charconv>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string_view>
@@ -28,42 +29,77 @@ ZUNA_RESET_STATICS([] {
 
 // --- Page call texts ------------------------------------------------------------------
 
+namespace {
+// The pieces joined in one allocation (a line or a call per page message).
+std::string joined(std::initializer_list<std::string_view> aParts) {
+    std::size_t iSize = 0;
+    for (const std::string_view sz : aParts) iSize += sz.size();
+    std::string szOut;
+    szOut.reserve(iSize);
+    for (const std::string_view sz : aParts) szOut.append(sz);
+    return szOut;
+}
+}  // namespace
+
 std::string communicatorManager::callChangeLanguage(const std::string& szLang) {
-    return "unityToGameOnChangeLanguage( {lang: '" + szLang + "'})";
+    return joined({"unityToGameOnChangeLanguage( {lang: '", szLang, "'})"});
 }
 std::string communicatorManager::callListFavourites(const std::string& szList) {
-    return "unityToGameOnListFavourites(" + szList + ")";
+    return joined({"unityToGameOnListFavourites(", szList, ")"});
 }
 std::string communicatorManager::callListRecentlyPlayed(const std::string& szList) {
-    return "unityToGameOnListRecentlyPlayed(" + szList + ")";
+    return joined({"unityToGameOnListRecentlyPlayed(", szList, ")"});
 }
 std::string communicatorManager::callAppVersion(const std::string& szVersion) {
-    return "unityToGameOnAppVersionID(" + szVersion + ")";
+    return joined({"unityToGameOnAppVersionID(", szVersion, ")"});
 }
-std::string communicatorManager::callStartPreloader() { return "unityToGameStartPreloader()"; }
+const std::string& communicatorManager::callStartPreloader() {
+    static const std::string s_sz = "unityToGameStartPreloader()";
+    return s_sz;
+}
 std::string communicatorManager::callSetLanguage(const std::string& szLang) {
-    return "unityToGameSetLanguage('" + szLang + "')";
+    return joined({"unityToGameSetLanguage('", szLang, "')"});
 }
-std::string communicatorManager::callStartGame() { return "unityToGameStartGame()"; }
-std::string communicatorManager::callAudio(bool bAudioOn) {
-    return bAudioOn ? "unityToGameUnmute()" : "unityToGameMute()";
+const std::string& communicatorManager::callStartGame() {
+    static const std::string s_sz = "unityToGameStartGame()";
+    return s_sz;
+}
+const std::string& communicatorManager::callAudio(bool bAudioOn) {
+    static const std::string s_szUnmute = "unityToGameUnmute()", s_szMute = "unityToGameMute()";
+    return bAudioOn ? s_szUnmute : s_szMute;
 }
 std::string communicatorManager::callRewardedEnded(bool bResult, const std::string& szCallback) {
-    return std::string("unityToGameRewardedEnded(") + (bResult ? "true" : "false") + "," + szCallback + ")";
+    return joined({"unityToGameRewardedEnded(", bResult ? "true" : "false", ",", szCallback, ")"});
 }
 std::string communicatorManager::callReceiveSaveData(const std::string& szData, const std::string& szCallback) {
-    return "unityToGameReceiveSaveData(" + szData + "," + szCallback + ")";
+    return joined({"unityToGameReceiveSaveData(", szData, ",", szCallback, ")"});
 }
-std::string communicatorManager::callOnClickExit() { return "unityToGameOnClickExit()"; }
-std::string communicatorManager::callOnClickHelp() { return "unityToGameOnClickHelp()"; }
-std::string communicatorManager::callOnClickRestart() { return "unityToGameOnClickRestart()"; }
-std::string communicatorManager::callOnClickConfig() { return "unityToGameOnClickConfig()"; }
-std::string communicatorManager::callOnClickPause() { return "unityToGameOnClickPause()"; }
-std::string communicatorManager::callFocus(bool bFocus) {
-    return bFocus ? "unityToGameResume()" : "unityToGamePause()";
+const std::string& communicatorManager::callOnClickExit() {
+    static const std::string s_sz = "unityToGameOnClickExit()";
+    return s_sz;
+}
+const std::string& communicatorManager::callOnClickHelp() {
+    static const std::string s_sz = "unityToGameOnClickHelp()";
+    return s_sz;
+}
+const std::string& communicatorManager::callOnClickRestart() {
+    static const std::string s_sz = "unityToGameOnClickRestart()";
+    return s_sz;
+}
+const std::string& communicatorManager::callOnClickConfig() {
+    static const std::string s_sz = "unityToGameOnClickConfig()";
+    return s_sz;
+}
+const std::string& communicatorManager::callOnClickPause() {
+    static const std::string s_sz = "unityToGameOnClickPause()";
+    return s_sz;
+}
+const std::string& communicatorManager::callFocus(bool bFocus) {
+    static const std::string s_szResume = "unityToGameResume()", s_szPause = "unityToGamePause()";
+    return bFocus ? s_szResume : s_szPause;
 }
 
-bool communicatorManager::parseDecimalInt(const std::string& szText, int& iOut) {
+bool communicatorManager::parseDecimalInt(std::string_view szText, int& iOut) {
     const char* pBegin = szText.data();
     const char* pEnd = pBegin + szText.size();
     // from_chars takes a '-' only; a '+' is allowed in front of the digits.
@@ -91,28 +127,40 @@ public:
     // szAction lies in oMessage's text, which outlives the reader.
     CFieldReader(const CJsonMessage& oMessage, std::string_view szAction) : _oMessage(oMessage), _szAction(szAction) {}
 
-    // Stripped text of a top-level field (or of szObject.szName).
-    std::string stripped(const char* szName, const char* szObject = nullptr) {
-        if (szObject) {
-            const std::optional<std::string> szRaw = raw(szName, szObject);
-            return szRaw ? _strip(*szRaw, szName, szObject) : std::string();
-        }
-        // A top-level field is read in place: one copy, of the stripped text only.
-        if (!_szError.empty()) return {};
-        const std::optional<std::string_view> szRaw = _oMessage.rawFieldView(szName);
-        if (!szRaw) {
-            _fail(MISSING_FIELD_PREFIX + "\"" + _label(szName, szObject) + "\"");
-            return {};
-        }
-        return _strip(*szRaw, szName, szObject);
-    }
-
-    // Raw JSON text of a field (none, with the failure noted, when absent).
-    std::optional<std::string> raw(const char* szName, const char* szObject = nullptr) {
+    // Raw JSON text of a top-level field (or of szObject.szName), read in
+    // place; none, with the failure noted, when absent.
+    std::optional<std::string_view> rawView(const char* szName, const char* szObject = nullptr) {
         if (!_szError.empty()) return std::nullopt;
-        std::optional<std::string> szRaw = szObject ? _oMessage.rawField(szObject, szName) : _oMessage.rawField(szName);
+        const std::optional<std::string_view> szRaw =
+            szObject ? _oMessage.rawFieldView(szObject, szName) : _oMessage.rawFieldView(szName);
         if (!szRaw) _fail(MISSING_FIELD_PREFIX + "\"" + _label(szName, szObject) + "\"");
         return szRaw;
+    }
+
+    // Stripped text of a raw field that rawView read (empty after a failure).
+    std::string_view strip(const std::optional<std::string_view>& szRaw, const char* szName,
+                           const char* szObject = nullptr) {
+        if (!szRaw) return {};
+        if (szRaw->size() < 2) {
+            _fail("field \"" + _label(szName, szObject) + "\" too short: " + std::string(*szRaw));
+            return {};
+        }
+        return szRaw->substr(1, szRaw->size() - 2);
+    }
+
+    // Stripped text of a field, in place or as the action's own copy.
+    std::string_view strippedView(const char* szName, const char* szObject = nullptr) {
+        return strip(rawView(szName, szObject), szName, szObject);
+    }
+    std::string stripped(const char* szName, const char* szObject = nullptr) {
+        return std::string(strippedView(szName, szObject));
+    }
+
+    // Raw JSON text of a field, copied.
+    std::optional<std::string> raw(const char* szName, const char* szObject = nullptr) {
+        const std::optional<std::string_view> szRaw = rawView(szName, szObject);
+        if (!szRaw) return std::nullopt;
+        return std::string(*szRaw);
     }
 
     // A failure found by the caller's own check of a field.
@@ -123,20 +171,12 @@ public:
         if (_szError.empty()) return true;
         if (!_bLogged) {
             _bLogged = true;
-            CDebug::log(std::string(communicatorManager::IGNORED_PREFIX) + _szError + " (action \"" +
-                        std::string(_szAction) + "\")");
+            CDebug::log(joined({communicatorManager::IGNORED_PREFIX, _szError, " (action \"", _szAction, "\")"}));
         }
         return false;
     }
 
 private:
-    std::string _strip(std::string_view szRaw, const char* szName, const char* szObject) {
-        if (szRaw.size() < 2) {
-            _fail("field \"" + _label(szName, szObject) + "\" too short: " + std::string(szRaw));
-            return {};
-        }
-        return std::string(szRaw.substr(1, szRaw.size() - 2));
-    }
     static std::string _label(const char* szName, const char* szObject) {
         return szObject ? std::string(szObject) + "." + szName : std::string(szName);
     }
@@ -151,13 +191,7 @@ private:
 };
 
 // The line is built in one allocation: this runs for every page text that is no message.
-void ignored(std::string_view szWhy) {
-    const std::string_view szPrefix = communicatorManager::IGNORED_PREFIX;
-    std::string szLine;
-    szLine.reserve(szPrefix.size() + szWhy.size());
-    szLine.append(szPrefix).append(szWhy);
-    CDebug::log(szLine);
-}
+void ignored(std::string_view szWhy) { CDebug::log(joined({communicatorManager::IGNORED_PREFIX, szWhy})); }
 
 void evaluate(const std::string& szScript) { CWebView::evaluateJS(szScript); }
 
@@ -224,25 +258,25 @@ void onGameSelected(CFieldReader& oFields) {
 }
 
 void onGameInit(CFieldReader& oFields) {
-    const std::optional<std::string> szOrientationRaw = oFields.raw("orientation", "params");
-    const std::string szOrientation = oFields.stripped("orientation", "params");
-    const std::string szGameName = oFields.stripped("gamename", "params");
+    const std::optional<std::string_view> szOrientationRaw = oFields.rawView("orientation", "params");
+    const std::string_view szOrientation = oFields.strip(szOrientationRaw, "orientation", "params");
+    const std::string_view szGameName = oFields.strippedView("gamename", "params");
     if (!oFields.ok()) return;
 
-    communicatorManager::s_szCurGameName = szGameName;
-    communicatorManager::s_szGameOrientation = szOrientation;
+    communicatorManager::s_szCurGameName.assign(szGameName);
+    communicatorManager::s_szGameOrientation.assign(szOrientation);
     CDebug::log("game_init");
-    CDebug::log(*szOrientationRaw + " " + szGameName);
+    CDebug::log(joined({*szOrientationRaw, " ", szGameName}));
     evaluate(communicatorManager::callStartPreloader());
     if (CInterface* pInterface = overlay())
         if (pInterface->isMenuActive()) pInterface->exitFromMenu();
 }
 
 void onUpdatePreloader(CFieldReader& oFields) {
-    const std::string szProgress = oFields.stripped("progress");
+    const std::string_view szProgress = oFields.strippedView("progress");
     int iProgress = 0;
     if (oFields.ok() && !communicatorManager::parseDecimalInt(szProgress, iProgress))
-        oFields.fail("progress is not a 32-bit decimal integer: " + szProgress);
+        oFields.fail("progress is not a 32-bit decimal integer: " + std::string(szProgress));
     if (!oFields.ok()) return;
     if (CMain* pMain = CMain::s_oMain.get()) pMain->updatePreloader(iProgress);
 }
@@ -258,7 +292,7 @@ void onGameReady() {
     } else {
         requestOrientation(3);  // landscape left; the overlay follows through the orientation watch
     }
-    CDebug::log("game_ready:" + CMain::s_szLang);
+    CDebug::log(joined({"game_ready:", CMain::s_szLang}));
     evaluate(communicatorManager::callSetLanguage(CMain::s_szLang));
     evaluate(communicatorManager::callStartGame());
     evaluate(communicatorManager::callAudio(CMain::s_bAudioActive));
@@ -273,8 +307,8 @@ void onShowRewardedAd(CFieldReader& oFields) {
         return;
     }
     pVideo->playVideo(CAdVideoManager::ActionWithParam::free([szCallback](bool bResult) {
-        CDebug::log(std::string("CALLBACK OF THE END OF THE GAME WITH RESULT:") + (bResult ? "True" : "False") +
-                    " AND CALLBACK:" + szCallback);
+        CDebug::log(joined({"CALLBACK OF THE END OF THE GAME WITH RESULT:", bResult ? "True" : "False",
+                            " AND CALLBACK:", szCallback}));
         evaluate(communicatorManager::callRewardedEnded(bResult, szCallback));
     }));
 }
@@ -305,41 +339,104 @@ void onSetSaveData(CFieldReader& oFields) {
 }
 
 void onOpenLink(CFieldReader& oFields) {
-    const std::optional<std::string> szRaw = oFields.raw("link");
-    const std::string szLink = oFields.stripped("link");
+    const std::optional<std::string_view> szRaw = oFields.rawView("link");
+    const std::string_view szLinkView = oFields.strip(szRaw, "link");
     if (!oFields.ok()) return;
-    CDebug::log(*szRaw);
+    CDebug::log(std::string(*szRaw));
+    const std::string szLink(szLinkView);
     CDebug::log(szLink);
     openURL(szLink);
 }
 
 // Reads the one field of an action that only logs (or does nothing).
 bool readOnly(CFieldReader& oFields, const char* szField) {
-    oFields.stripped(szField);
+    oFields.strippedView(szField);
     return oFields.ok();
 }
 
 void onLogMessage(CFieldReader& oFields) {
-    const std::string szMessage = oFields.stripped("message");
+    std::string szMessage = oFields.stripped("message");
     if (!oFields.ok()) return;
-    CDebug::log(szMessage);
+    CDebug::log(std::move(szMessage));
 }
 
-// The action names are views with their lengths known when compiled: a
-// comparison with the action checks the length first, with no strlen.
-struct CButtonAction {
-    std::string_view szShow;
-    std::string_view szHide;
-    const char* szButton;
+// The actions, found by name in one pass over a table: the names are views
+// with their lengths known when compiled, and a name is compared only when
+// its length and first and last characters match.
+enum class EAction {
+    InitHomepage,
+    PreloadingHomepage,
+    GameSelected,
+    GameInit,
+    UpdatePreloader,
+    GameReady,
+    ShowInterlevelAd,
+    ShowRewardedAd,
+    GetSaveData,
+    SetSaveData,
+    OpenLink,
+    MakerLink,
+    StartMatch,
+    EndMatch,
+    RestartMatch,
+    SendScore,
+    StartSession,
+    EndSession,
+    LogMessage,  // trace, javascript_error
+    ShowButton,
+    HideButton,
 };
 
-const CButtonAction BUTTON_ACTIONS[] = {
-    {"show_exit_but", "hide_exit_but", CInterface::BUT_EXIT},
-    {"show_help_but", "hide_help_but", CInterface::BUT_HELP},
-    {"show_restart_but", "hide_restart_but", CInterface::BUT_RESTART},
-    {"show_config_but", "hide_config_but", CInterface::BUT_GAMECONFIG},
-    {"show_pause_but", "hide_pause_but", CInterface::BUT_PAUSE},
+struct CActionName {
+    std::string_view szName;
+    EAction eAction;
+    const char* szButton = nullptr;  // ShowButton, HideButton
 };
+
+const CActionName ACTIONS[] = {
+    {"init_homepage", EAction::InitHomepage},
+    {"preloading_homepage", EAction::PreloadingHomepage},
+    {"game_selected", EAction::GameSelected},
+    {"game_init", EAction::GameInit},
+    {"update_preloader", EAction::UpdatePreloader},
+    {"game_ready", EAction::GameReady},
+    {"show_interlevel_ad", EAction::ShowInterlevelAd},
+    {"show_rewarded_ad", EAction::ShowRewardedAd},
+    {"get_save_data", EAction::GetSaveData},
+    {"set_save_data", EAction::SetSaveData},
+    {"openlink", EAction::OpenLink},
+    {"mellowforgelink", EAction::MakerLink},
+    {"start_match", EAction::StartMatch},
+    {"end_match", EAction::EndMatch},
+    {"restart_match", EAction::RestartMatch},
+    {"send_score", EAction::SendScore},
+    {"start_session", EAction::StartSession},
+    {"end_session", EAction::EndSession},
+    {"trace", EAction::LogMessage},
+    {"javascript_error", EAction::LogMessage},
+    {"show_exit_but", EAction::ShowButton, CInterface::BUT_EXIT},
+    {"hide_exit_but", EAction::HideButton, CInterface::BUT_EXIT},
+    {"show_help_but", EAction::ShowButton, CInterface::BUT_HELP},
+    {"hide_help_but", EAction::HideButton, CInterface::BUT_HELP},
+    {"show_restart_but", EAction::ShowButton, CInterface::BUT_RESTART},
+    {"hide_restart_but", EAction::HideButton, CInterface::BUT_RESTART},
+    {"show_config_but", EAction::ShowButton, CInterface::BUT_GAMECONFIG},
+    {"hide_config_but", EAction::HideButton, CInterface::BUT_GAMECONFIG},
+    {"show_pause_but", EAction::ShowButton, CInterface::BUT_PAUSE},
+    {"hide_pause_but", EAction::HideButton, CInterface::BUT_PAUSE},
+};
+
+// The table entry of an action, or null for one this dispatcher does not know.
+const CActionName* findAction(std::string_view szAction) {
+    if (szAction.empty()) return nullptr;
+    for (const CActionName& oEntry : ACTIONS) {
+        const std::string_view sz = oEntry.szName;
+        if (sz.size() == szAction.size() && sz.front() == szAction.front() && sz.back() == szAction.back() &&
+            std::memcmp(sz.data(), szAction.data(), sz.size()) == 0)
+            return &oEntry;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -364,56 +461,76 @@ void communicatorManager::manageMessage(const std::string& szMsg) {
     const std::string_view szAction = szActionRaw->substr(1, szActionRaw->size() - 2);
     CFieldReader oFields(*oMessage, szAction);
 
-    if (szAction == "init_homepage") {
-        onInitHomepage();
-    } else if (szAction == "preloading_homepage") {
-        // The home page starts loading: nothing to do.
-    } else if (szAction == "game_selected") {
-        onGameSelected(oFields);
-    } else if (szAction == "game_init") {
-        onGameInit(oFields);
-    } else if (szAction == "update_preloader") {
-        onUpdatePreloader(oFields);
-    } else if (szAction == "game_ready") {
-        onGameReady();
-    } else if (szAction == "show_interlevel_ad") {
-        if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get())
-            pAds->showInterstitial();
-        else
-            CDebug::log("communicatorManager: show_interlevel_ad without an ads manager");
-    } else if (szAction == "show_rewarded_ad") {
-        onShowRewardedAd(oFields);
-    } else if (szAction == "get_save_data") {
-        onGetSaveData(oFields);
-    } else if (szAction == "set_save_data") {
-        onSetSaveData(oFields);
-    } else if (szAction == "openlink") {
-        onOpenLink(oFields);
-    } else if (szAction == "mellowforgelink") {
-        openURL(settings::MAKER_SITE_LINK);
-    } else if (szAction == "start_match") {
-        readOnly(oFields, "level");
-    } else if (szAction == "end_match") {
-        if (readOnly(oFields, "level")) CDebug::log("end_match:");
-    } else if (szAction == "restart_match") {
-        if (readOnly(oFields, "level")) CDebug::log("restart_match:");
-    } else if (szAction == "send_score") {
-        if (readOnly(oFields, "score")) CDebug::log("send_score:");
-    } else if (szAction == "start_session") {
-        CDebug::log("start_session");
-    } else if (szAction == "end_session") {
-        CDebug::log("end_session");
-    } else if (szAction == "trace" || szAction == "javascript_error") {
-        onLogMessage(oFields);
-    } else {
-        for (const CButtonAction& oButton : BUTTON_ACTIONS) {
-            if (szAction == oButton.szShow || szAction == oButton.szHide) {
-                showButton(oButton.szButton, szAction == oButton.szShow);
-                return;
-            }
-        }
+    const CActionName* pAction = findAction(szAction);
+    if (!pAction) {
         // The online services' actions (bridge/servicesMessages.h); any
         // other action this shell does not know: nothing happens.
-        servicesMessages::handle(std::string(szAction), *oMessage);
+        servicesMessages::handle(szAction, *oMessage);
+        return;
+    }
+    switch (pAction->eAction) {
+        case EAction::InitHomepage:
+            onInitHomepage();
+            break;
+        case EAction::PreloadingHomepage:
+            break;  // the home page starts loading: nothing to do
+        case EAction::GameSelected:
+            onGameSelected(oFields);
+            break;
+        case EAction::GameInit:
+            onGameInit(oFields);
+            break;
+        case EAction::UpdatePreloader:
+            onUpdatePreloader(oFields);
+            break;
+        case EAction::GameReady:
+            onGameReady();
+            break;
+        case EAction::ShowInterlevelAd:
+            if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get())
+                pAds->showInterstitial();
+            else
+                CDebug::log("communicatorManager: show_interlevel_ad without an ads manager");
+            break;
+        case EAction::ShowRewardedAd:
+            onShowRewardedAd(oFields);
+            break;
+        case EAction::GetSaveData:
+            onGetSaveData(oFields);
+            break;
+        case EAction::SetSaveData:
+            onSetSaveData(oFields);
+            break;
+        case EAction::OpenLink:
+            onOpenLink(oFields);
+            break;
+        case EAction::MakerLink:
+            openURL(settings::MAKER_SITE_LINK);
+            break;
+        case EAction::StartMatch:
+            readOnly(oFields, "level");
+            break;
+        case EAction::EndMatch:
+            if (readOnly(oFields, "level")) CDebug::log("end_match:");
+            break;
+        case EAction::RestartMatch:
+            if (readOnly(oFields, "level")) CDebug::log("restart_match:");
+            break;
+        case EAction::SendScore:
+            if (readOnly(oFields, "score")) CDebug::log("send_score:");
+            break;
+        case EAction::StartSession:
+            CDebug::log("start_session");
+            break;
+        case EAction::EndSession:
+            CDebug::log("end_session");
+            break;
+        case EAction::LogMessage:
+            onLogMessage(oFields);
+            break;
+        case EAction::ShowButton:
+        case EAction::HideButton:
+            showButton(pAction->szButton, pAction->eAction == EAction::ShowButton);
+            break;
     }
 }

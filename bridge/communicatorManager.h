@@ -45,6 +45,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class communicatorManager {
 public:
@@ -65,19 +66,20 @@ public:
     static std::string callListFavourites(const std::string& szList);                   // 2
     static std::string callListRecentlyPlayed(const std::string& szList);               // 3
     static std::string callAppVersion(const std::string& szVersion);                    // 4
-    static std::string callStartPreloader();                                            // 5
+    static const std::string& callStartPreloader();                                     // 5
     static std::string callSetLanguage(const std::string& szLang);                      // 6
-    static std::string callStartGame();                                                 // 7
-    static std::string callAudio(bool bAudioOn);                                        // 8, 11: Unmute / Mute
+    static const std::string& callStartGame();                                          // 7
+    static const std::string& callAudio(bool bAudioOn);                                 // 8, 11: Unmute / Mute
     static std::string callRewardedEnded(bool bResult, const std::string& szCallback);  // 9
     static std::string callReceiveSaveData(const std::string& szData, const std::string& szCallback);  // 10
-    static std::string callOnClickExit();                                                              // 12
-    static std::string callOnClickHelp();                                                              // 13
-    static std::string callOnClickRestart();                                                           // 14
-    static std::string callOnClickConfig();                                                            // 15
-    static std::string callOnClickPause();                                                             // 16
-    static std::string callFocus(bool bFocus);  // 17: Resume / Pause
+    // The calls without arguments are texts built once.
+    static const std::string& callOnClickExit();       // 12
+    static const std::string& callOnClickHelp();       // 13
+    static const std::string& callOnClickRestart();    // 14
+    static const std::string& callOnClickConfig();     // 15
+    static const std::string& callOnClickPause();      // 16
+    static const std::string& callFocus(bool bFocus);  // 17: Resume / Pause
 
     // Parses a decimal integer that fits 32 bits (optional sign, digits only).
-    static bool parseDecimalInt(const std::string& szText, int& iOut);
+    static bool parseDecimalInt(std::string_view szText, int& iOut);
 };

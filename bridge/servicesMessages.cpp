@@ -24,7 +24,7 @@ std::string answerCall(const char* szFunction, bool bResult, const std::string& 
 // one log line.
 class CFields {
 public:
-    CFields(const CJsonMessage& oMessage, const std::string& szAction) : _oMessage(oMessage), _szAction(szAction) {}
+    CFields(const CJsonMessage& oMessage, std::string_view szAction) : _oMessage(oMessage), _szAction(szAction) {}
 
     // Stripped text of a field; none (and the message ignored) when it is
     // missing or too short, or when bOptional and it is missing: none, fine.
@@ -45,14 +45,15 @@ public:
     void fail(const std::string& szWhy) {
         if (!_bOk) return;
         _bOk = false;
-        CDebug::log(std::string(communicatorManager::IGNORED_PREFIX) + szWhy + " (action \"" + _szAction + "\")");
+        CDebug::log(std::string(communicatorManager::IGNORED_PREFIX) + szWhy + " (action \"" + std::string(_szAction) +
+                    "\")");
     }
 
     bool ok() const { return _bOk; }
 
 private:
     const CJsonMessage& _oMessage;
-    const std::string& _szAction;
+    std::string_view _szAction;
     bool _bOk = true;
 };
 
@@ -174,7 +175,7 @@ std::string servicesMessages::callFacebookShare(bool bShared, const std::string&
     return answerCall("unityToGameOnFacebookShare", bShared, szCallback);
 }
 
-bool servicesMessages::handle(const std::string& szAction, const CJsonMessage& oMessage) {
+bool servicesMessages::handle(std::string_view szAction, const CJsonMessage& oMessage) {
     CFields oFields(oMessage, szAction);
     if (szAction == "services_signin") {
         onSignIn(oFields);

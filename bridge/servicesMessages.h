@@ -26,6 +26,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class CJsonMessage;
 
@@ -34,7 +35,7 @@ public:
     servicesMessages() = delete;
 
     // Handles szAction if it is one of the services' actions; false otherwise.
-    static bool handle(const std::string& szAction, const CJsonMessage& oMessage);
+    static bool handle(std::string_view szAction, const CJsonMessage& oMessage);
 
     // --- Page call texts -------------------------------------------------------------
     static std::string callSignIn(bool bSignedIn, const std::string& szCallback);

@@ -53,8 +53,7 @@ void CInterface::start() {
         setLanguage();
     }
 
-    _aDynamicBut.clear();
-    _aDynamicButShown.clear();
+    _aDynamicBut = {};
 
     const float X = screen_manager::s_iOffsetX;
     const float Y = screen_manager::s_iOffsetY;
@@ -110,7 +109,7 @@ void CInterface::slide(CGameObject* pObject, Vec3 vTarget, float fDuration, floa
     _stopMove(pObject);
     CTweenHandle oTween = CTween::move(pObject->ref(), vTarget, fDuration).setLocal().setEase(EEase::OutQuad);
     if (fDelay > 0.0f) oTween.setDelay(fDelay);
-    _aMoves[pObject] = oTween;
+    _aMoves.emplace_back(pObject, oTween);
 }
 
 void CInterface::place(CGameObject* pObject, Vec3 v) {
@@ -120,10 +119,19 @@ void CInterface::place(CGameObject* pObject, Vec3 v) {
 }
 
 void CInterface::_stopMove(CGameObject* pObject) {
-    auto it = _aMoves.find(pObject);
-    if (it == _aMoves.end()) return;
-    if (it->second.isRunning()) it->second.cancel();
-    _aMoves.erase(it);
+    for (auto& oMove : _aMoves) {
+        if (oMove.first != pObject) continue;
+        if (oMove.second.isRunning()) oMove.second.cancel();
+        oMove = _aMoves.back();  // an element has one entry at most: order does not matter
+        _aMoves.pop_back();
+        return;
+    }
+}
+
+int CInterface::_buttonSlot(std::string_view szName) {
+    for (std::size_t i = 0; i < DYNAMIC_BUTTONS.size(); ++i)
+        if (szName == DYNAMIC_BUTTONS[i]) return static_cast<int>(i);
+    return -1;
 }
 
 void CInterface::onDestroy() {
@@ -131,9 +139,15 @@ void CInterface::onDestroy() {
 }
 
 void CInterface::createDynamicButton(const std::string& szSprite, ActionWithParam cbCallback) {
+    const int iSlot = _buttonSlot(szSprite);
+    if (iSlot < 0) {
+        CDebug::log("CInterface.createDynamicButton: " + szSprite + " is not a game button; not created");
+        return;
+    }
     Ref<CGameObject> oBut = CGameObject::create(szSprite, gameObject());
     if (!oBut) return;
-    _aDynamicBut[szSprite] = oBut;
+    CDynamicButton& oSlot = _aDynamicBut[static_cast<std::size_t>(iSlot)];
+    oSlot.oObject = oBut;
 
     auto* pRenderer = oBut->addComponent<CSpriteRenderer>();
     pRenderer->setSprite(CResources::loadSprite("sprites/" + szSprite));
@@ -144,40 +158,43 @@ void CInterface::createDynamicButton(const std::string& szSprite, ActionWithPara
 
     auto* pBut = oBut->addComponent<CGfxButton>();
     pBut->addEventListener(settings::ON_MOUSE_UP, std::move(cbCallback), {});
-    _aDynamicButShown[szSprite] = false;
+    oSlot.bBuilt = true;
+    oSlot.bShown = false;
 }
 
-CGameObject* CInterface::dynamicButton(const std::string& szName) const {
-    auto it = _aDynamicBut.find(szName);
-    return it == _aDynamicBut.end() ? nullptr : it->second.get();
+CGameObject* CInterface::dynamicButton(std::string_view szName) const {
+    const int iSlot = _buttonSlot(szName);
+    return iSlot < 0 ? nullptr : _aDynamicBut[static_cast<std::size_t>(iSlot)].oObject.get();
 }
 
-bool CInterface::isButtonShown(const std::string& szName) const {
-    auto it = _aDynamicButShown.find(szName);
-    return it != _aDynamicButShown.end() && it->second;
+bool CInterface::isButtonShown(std::string_view szName) const {
+    const int iSlot = _buttonSlot(szName);
+    return iSlot >= 0 && _aDynamicBut[static_cast<std::size_t>(iSlot)].bShown;
 }
 
-void CInterface::insertButton(const std::string& szName) {
-    auto it = _aDynamicButShown.find(szName);
-    if (it == _aDynamicButShown.end()) {
-        CDebug::log("CInterface.insertButton: unknown button " + szName + "; ignored");
+void CInterface::insertButton(std::string_view szName) {
+    const int iSlot = _buttonSlot(szName);
+    if (iSlot < 0 || !_aDynamicBut[static_cast<std::size_t>(iSlot)].bBuilt) {
+        CDebug::log("CInterface.insertButton: unknown button " + std::string(szName) + "; ignored");
         return;
     }
-    if (it->second) return;
-    it->second = true;
-    if (CGfxButton* pBut = buttonOf(dynamicButton(szName))) pBut->enable(true);
+    CDynamicButton& oSlot = _aDynamicBut[static_cast<std::size_t>(iSlot)];
+    if (oSlot.bShown) return;
+    oSlot.bShown = true;
+    if (CGfxButton* pBut = buttonOf(oSlot.oObject.get())) pBut->enable(true);
     reorderButton();
 }
 
-void CInterface::hideButton(const std::string& szName) {
-    auto it = _aDynamicButShown.find(szName);
-    if (it == _aDynamicButShown.end()) {
-        CDebug::log("CInterface.hideButton: unknown button " + szName + "; ignored");
+void CInterface::hideButton(std::string_view szName) {
+    const int iSlot = _buttonSlot(szName);
+    if (iSlot < 0 || !_aDynamicBut[static_cast<std::size_t>(iSlot)].bBuilt) {
+        CDebug::log("CInterface.hideButton: unknown button " + std::string(szName) + "; ignored");
         return;
     }
-    CGameObject* pBut = dynamicButton(szName);
+    CDynamicButton& oSlot = _aDynamicBut[static_cast<std::size_t>(iSlot)];
+    CGameObject* pBut = oSlot.oObject.get();
     slide(pBut, _vDynButStartPos);
-    it->second = false;
+    oSlot.bShown = false;
     if (CGfxButton* pGfx = buttonOf(pBut)) pGfx->enable(false);
     reorderButton();
 }
@@ -187,9 +204,9 @@ void CInterface::reorderButton() {
     const float Y = screen_manager::s_iOffsetY;
     const bool bPortrait = layout_links::isPortrait();
     int k = 0;
-    for (const char* szName : DYNAMIC_BUTTONS) {
-        if (!isButtonShown(szName)) continue;
-        CGameObject* pBut = dynamicButton(szName);
+    for (const CDynamicButton& oSlot : _aDynamicBut) {  // in DYNAMIC_BUTTONS order
+        if (!oSlot.bShown) continue;
+        CGameObject* pBut = oSlot.oObject.get();
         float w = 0.0f;
         if (pBut)
             if (auto* pRenderer = pBut->getComponent<CSpriteRenderer>()) w = pRenderer->worldBounds().width;
@@ -202,8 +219,8 @@ void CInterface::reorderButton() {
 }
 
 void CInterface::_resetDynamicButtonPos() {
-    for (const char* szName : DYNAMIC_BUTTONS)
-        if (!isButtonShown(szName)) place(dynamicButton(szName), _vDynButStartPos);
+    for (const CDynamicButton& oSlot : _aDynamicBut)
+        if (!oSlot.bShown) place(oSlot.oObject.get(), _vDynButStartPos);
 }
 
 void CInterface::setPortrait() {
@@ -357,8 +374,8 @@ CText* CInterface::loadingText() const { return _oTextLoading.get(); }
 
 int CInterface::getNumDynBut() const {
     int iCount = 0;
-    for (const auto& [szName, bShown] : _aDynamicButShown)
-        if (bShown) ++iCount;
+    for (const CDynamicButton& oSlot : _aDynamicBut)
+        if (oSlot.bShown) ++iCount;
     CDebug::log("numdynbut:" + std::to_string(iCount));
     return iCount;
 }

@@ -22,8 +22,10 @@
 #include "platform/tween/Tween.h"
 
 #include <array>
-#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 class CText;
 class CGfxButton;
@@ -65,9 +67,9 @@ public:
 
     // --- Game buttons -------------------------------------------------------------------
     // Shows one (nothing when already shown).
-    void insertButton(const std::string& szName);
+    void insertButton(std::string_view szName);
     // Hides one, also when already hidden (tween to the parking spot, re-layout).
-    void hideButton(const std::string& szName);
+    void hideButton(std::string_view szName);
     void createDynamicButton(const std::string& szSprite, ActionWithParam cbCallback);
     // Tweens the shown ones into the bar, in the fixed order from its far end.
     void reorderButton();
@@ -101,8 +103,8 @@ public:
     CGameObject* loadingBar() const { return _oZunaLoading.get(); }
     CGameObject* homeButton() const { return _oHomeBut.get(); }
     CGameObject* configButton() const { return _oConfigBut.get(); }
-    CGameObject* dynamicButton(const std::string& szName) const;
-    bool isButtonShown(const std::string& szName) const;
+    CGameObject* dynamicButton(std::string_view szName) const;
+    bool isButtonShown(std::string_view szName) const;
     CGameObject* menuConfigPanel() const { return _oMenuConfigPanel.get(); }
     CText* loadingText() const;
     Vec3 dynButStartPos() const { return _vDynButStartPos; }
@@ -120,19 +122,29 @@ private:
     void slide(CGameObject* pObject, Vec3 vTarget, float fDuration = TWEEN_TIME, float fDelay = 0.0f);
     void place(CGameObject* pObject, Vec3 v);
     void _stopMove(CGameObject* pObject);
+    // A game button's place in DYNAMIC_BUTTONS, or -1 for another name.
+    static int _buttonSlot(std::string_view szName);
 
     Ref<CGameObject> _oMenuConfigPanel;
     Ref<CGameObject> _oZunaHeader;
     Ref<CGameObject> _oZunaLoading;
     Ref<CGameObject> _oHomeBut;
     Ref<CGameObject> _oConfigBut;
-    std::map<std::string, Ref<CGameObject>> _aDynamicBut;  // laid out in DYNAMIC_BUTTONS order
-    std::map<std::string, bool> _aDynamicButShown;
+    // The game buttons, by their place in DYNAMIC_BUTTONS (every page
+    // message that shows or hides one looks it up: no map, no string built).
+    struct CDynamicButton {
+        Ref<CGameObject> oObject;
+        bool bBuilt = false;  // createDynamicButton made it
+        bool bShown = false;
+    };
+    std::array<CDynamicButton, DYNAMIC_BUTTONS.size()> _aDynamicBut;
     Vec3 _vDynButStartPos{};
     Vec3 _vHeaderPos{};
     Vec3 _vHomePos{};
     Vec3 _vConfigPos{};
     Ref<CText> _oTextLoading;
-    std::map<const CGameObject*, CTweenHandle> _aMoves;  // the running slide of each element
+    // The running slide of each element: a handful of elements, so a short
+    // list searched in place, which allocates nothing once it has grown.
+    std::vector<std::pair<const CGameObject*, CTweenHandle>> _aMoves;
     bool _bStarted = false;
 };

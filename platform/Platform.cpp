@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include <utility>
+
 namespace {
 // The installed services. A default-constructed set reads as "nothing installed".
 CPlatform::Services& services() {
@@ -32,4 +34,8 @@ IDebugLog* CPlatform::logger() { return services().pLog; }
 
 void CDebug::log(const std::string& szLine) {
     if (IDebugLog* pLog = services().pLog) pLog->log(szLine);
+}
+
+void CDebug::log(std::string&& szLine) {
+    if (IDebugLog* pLog = services().pLog) pLog->take(std::move(szLine));
 }

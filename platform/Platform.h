@@ -141,6 +141,9 @@ class IDebugLog {
 public:
     virtual ~IDebugLog() = default;
     virtual void log(const std::string& szLine) = 0;
+    // The same for a line its caller gives up: a log that keeps its lines may
+    // keep this one as it is instead of a copy.
+    virtual void take(std::string&& szLine) { log(szLine); }
 };
 
 // --- SDKs (declared in platform/sdk/) -------------------------------------------------
@@ -188,4 +191,6 @@ public:
 class CDebug {
 public:
     static void log(const std::string& szLine);
+    // A line built for the log (or a literal) is handed over, not copied.
+    static void log(std::string&& szLine);
 };

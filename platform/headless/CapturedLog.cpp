@@ -3,15 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 CCapturedLog::CCapturedLog() {
     const char* szEcho = std::getenv("ZUNA_LOG_ECHO");
     _bEcho = szEcho && std::strcmp(szEcho, "1") == 0;
 }
 
-void CCapturedLog::log(const std::string& szLine) {
-    _aLines.push_back(szLine);
-    if (_bEcho) std::fprintf(stderr, "[log] %s\n", szLine.c_str());
+void CCapturedLog::log(const std::string& szLine) { take(std::string(szLine)); }
+
+void CCapturedLog::take(std::string&& szLine) {
+    _aLines.push_back(std::move(szLine));
+    if (_bEcho) std::fprintf(stderr, "[log] %s\n", _aLines.back().c_str());
 }
 
 int CCapturedLog::count(const std::string& szPart) const {

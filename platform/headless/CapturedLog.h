@@ -15,6 +15,7 @@ public:
     CCapturedLog();
 
     void log(const std::string& szLine) override;
+    void take(std::string&& szLine) override;
 
     const std::vector<std::string>& lines() const { return _aLines; }
     // Whether any line contains szPart.

@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -31,11 +32,35 @@ std::size_t skipSpace(std::string_view sz, std::size_t i) {
 // so they only find where things end. A message is read once by the parser
 // (validation, the costly part) and once by these (extents of the raw texts).
 
+// The bytes of w equal to c, each as its high bit. Exact up to the first
+// match (a borrow may mark bytes above it), which is all that is read.
+std::uint64_t bytesEqual(std::uint64_t w, unsigned char c) {
+    constexpr std::uint64_t ONES = 0x0101010101010101ull;
+    const std::uint64_t x = w ^ (ONES * c);
+    return (x - ONES) & ~x & (ONES << 7);
+}
+
 // i at a string's opening quote; the index after its closing quote. A quote
 // closes the string when an even number of backslashes precedes it.
 std::size_t skipString(std::string_view sz, std::size_t i) {
     std::size_t j = i + 1;
-    // Most strings of a message are short: a plain loop beats a library call.
+    // Most strings of a message are short: eight bytes at a time, looking for
+    // a quote or a backslash (which skips the character it escapes).
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::size_t iShortEnd = std::min(sz.size(), j + 64);
+        while (j + 8 <= iShortEnd) {
+            std::uint64_t w;
+            std::memcpy(&w, sz.data() + j, 8);
+            const std::uint64_t iFound = bytesEqual(w, '"') | bytesEqual(w, '\\');
+            if (!iFound) {
+                j += 8;
+                continue;
+            }
+            j += static_cast<std::size_t>(std::countr_zero(iFound)) / 8;
+            if (sz[j] == '"') return j + 1;
+            j += 2;
+        }
+    }
     const std::size_t iShortEnd = std::min(sz.size(), j + 32);
     for (; j < iShortEnd; ++j) {
         if (sz[j] == '\\') {
@@ -44,6 +69,7 @@ std::size_t skipString(std::string_view sz, std::size_t i) {
             return j + 1;
         }
     }
+    // A long one: the library's search for each quote.
     while (j < sz.size()) {
         const void* pQuote = std::memchr(sz.data() + j, '"', sz.size() - j);
         if (!pQuote) return sz.size();
@@ -89,7 +115,8 @@ struct CRawMember {
     std::string_view szValue;
 };
 
-// Calls fnMember for each member of the validated object text szObject, in order.
+// Calls fnMember for each member of the validated object text szObject, in
+// order, until it returns false.
 template <class F>
 void scanMembers(std::string_view szObject, F&& fnMember) {
     std::size_t i = skipSpace(szObject, 0);
@@ -104,7 +131,7 @@ void scanMembers(std::string_view szObject, F&& fnMember) {
         if (i >= szObject.size() || szObject[i] != ':') return;
         i = skipSpace(szObject, i + 1);
         const std::size_t iValueEnd = skipValue(szObject, i);
-        fnMember(CRawMember{szName, szObject.substr(i, iValueEnd - i)});
+        if (!fnMember(CRawMember{szName, szObject.substr(i, iValueEnd - i)})) return;
         i = skipSpace(szObject, iValueEnd);
         if (i >= szObject.size() || szObject[i] != ',') return;
         ++i;
@@ -312,7 +339,6 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
     bool bOk = true;
     std::string szDecoded;
     scanMembers(szText, [&](const CRawMember& oMember) {
-        if (!bOk) return;
         Field oField{};
         oField.iDecoded = -1;
         oField.iNameOffset = static_cast<std::uint32_t>(oMember.szName.data() - szText.data());
@@ -323,16 +349,17 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
         if (szName.find('\\') != std::string_view::npos) {
             if (!decodeName(szName, szDecoded)) {
                 bOk = false;
-                return;
+                return false;
             }
             szName = szDecoded;
         }
-        if (oMessage._find(szName)) return;  // the first occurrence counts
+        if (oMessage._find(szName)) return true;  // the first occurrence counts
         if (szName.data() == szDecoded.data()) {
             oField.iDecoded = static_cast<int>(oMessage._aDecodedNames.size());
             oMessage._aDecodedNames.push_back(szDecoded);
         }
         oMessage._add(oField);
+        return true;
     });
     if (!bOk) return std::nullopt;
     return oResult;
@@ -371,20 +398,26 @@ std::optional<std::string> CJsonMessage::rawField(std::string_view szName) const
 }
 
 std::optional<std::string> CJsonMessage::rawField(std::string_view szObject, std::string_view szName) const {
+    const std::optional<std::string_view> szRaw = rawFieldView(szObject, szName);
+    if (!szRaw) return std::nullopt;
+    return std::string(*szRaw);
+}
+
+std::optional<std::string_view> CJsonMessage::rawFieldView(std::string_view szObject, std::string_view szName) const {
     const std::optional<std::string_view> szOuterRaw = rawFieldView(szObject);
     if (!szOuterRaw || szOuterRaw->empty() || szOuterRaw->front() != '{') return std::nullopt;
 
-    // The outer value was validated with the whole message.
-    const std::string_view szOuter = *szOuterRaw;
-    std::optional<std::string> szFound;
+    // The outer value was validated with the whole message; the first
+    // member of that name counts, so the scan stops there.
+    std::optional<std::string_view> szFound;
     std::string szMember;
-    scanMembers(szOuter, [&](const CRawMember& oMember) {
-        if (szFound) return;
+    scanMembers(*szOuterRaw, [&](const CRawMember& oMember) {
         if (oMember.szName.find('\\') == std::string_view::npos) {
-            if (oMember.szName == szName) szFound.emplace(oMember.szValue);
+            if (oMember.szName == szName) szFound = oMember.szValue;
         } else if (decodeName(oMember.szName, szMember) && szMember == szName) {
-            szFound.emplace(oMember.szValue);
+            szFound = oMember.szValue;
         }
+        return !szFound;
     });
     return szFound;
 }

@@ -44,6 +44,8 @@ public:
     // Raw text of field szName inside the object field szObject, or none when
     // szObject is absent, not an object, or lacks szName.
     std::optional<std::string> rawField(std::string_view szObject, std::string_view szName) const;
+    // The same text without a copy; it lives as long as this message.
+    std::optional<std::string_view> rawFieldView(std::string_view szObject, std::string_view szName) const;
 
 private:
     struct CBuilt {};

@@ -129,6 +129,29 @@ TEST(JsonMessage, RejectsAnythingButExactlyOneValidObject) {
     }
 }
 
+TEST(JsonMessage, FindsTheEndOfAStringWhereverItsQuoteOrEscapeFalls) {
+    // Strings are scanned several bytes at a time: an escape or the closing
+    // quote at every offset of a word, inside and past the first 64 bytes,
+    // and at the very end of the text.
+    for (const char* szEscape : {"\\\"", "\\\\", "\\\\\\\"", "\\n"}) {
+        for (std::size_t iBefore = 0; iBefore < 80; ++iBefore) {
+            for (std::size_t iAfter : {0, 1, 7, 8, 9, 70}) {
+                const std::string szValue =
+                    "\"" + std::string(iBefore, 'x') + szEscape + std::string(iAfter, 'y') + "\"";
+                const std::string szText = "{\"a\":" + szValue + ",\"b\":\"k\"}";
+                auto oMessage = CJsonMessage::parseObjectInPlace(szText);
+                ASSERT_TRUE(oMessage) << szText;
+                ASSERT_EQ(oMessage->rawFieldView("a"), szValue) << szText;
+                ASSERT_EQ(oMessage->rawFieldView("b"), "\"k\"") << szText;
+                const std::string szLast = "{\"b\":1,\"a\":" + szValue + "}";
+                oMessage = CJsonMessage::parseObjectInPlace(szLast);
+                ASSERT_TRUE(oMessage) << szLast;
+                ASSERT_EQ(oMessage->rawFieldView("a"), szValue) << szLast;
+            }
+        }
+    }
+}
+
 TEST(JsonMessage, ReadsADeepButAllowedValue) {
     const std::string szDeep = nested(500);
     auto oMessage = CJsonMessage::parseObject("{\"a\":" + szDeep + ",\"b\":\"end\"}");

@@ -68,7 +68,10 @@ TEST_F(PlatformTest, DebugLogGoesToTheInstalledLogOnly) {
     CPlatform::Services oServices;
     oServices.pLog = &oFirst;
     CPlatform::install(oServices);
+    // A built line is handed over; a log that only copies lines gets it all the same.
     CDebug::log("CallFromJS[{\"action\":\"x\"}]");
+    const std::string szKept = "kept by the caller";
+    CDebug::log(szKept);
     CDebug::log("");
 
     CRecordingLog oSecond;
@@ -79,7 +82,7 @@ TEST_F(PlatformTest, DebugLogGoesToTheInstalledLogOnly) {
     CPlatform::uninstall();
     CDebug::log("after uninstall");
 
-    EXPECT_EQ(oFirst.aLines, (std::vector<std::string>{"CallFromJS[{\"action\":\"x\"}]", ""}));
+    EXPECT_EQ(oFirst.aLines, (std::vector<std::string>{"CallFromJS[{\"action\":\"x\"}]", szKept, ""}));
     EXPECT_EQ(oSecond.aLines, (std::vector<std::string>{"LOADDATA"}));
 }
 
