@@ -53,6 +53,7 @@ void CBenchShell::page(const std::string& szMessage) { _pPlatform->webView().del
 void CBenchShell::clearRecords() {
     _pPlatform->log().clear();
     _pPlatform->webView().clearRecords();
+    _pPlatform->application().clearRecords();
 }
 
 CBenchFolder::CBenchFolder(const std::string& szName) {

@@ -4,8 +4,9 @@
 // tweens and resources cleared, resource root at assets/, a fresh headless
 // platform installed), without GoogleTest. start() builds the screen with
 // CShell::start() and runs the first frame. The platform's fakes keep a
-// record of every log line and page call: clearRecords() empties them between
-// timed batches so that a long run neither grows nor slows down.
+// record of every log line, page call and opened address: clearRecords()
+// empties them between timed batches so that a long run neither grows nor
+// slows down.
 // Main thread only; one at a time.
 #pragma once
 

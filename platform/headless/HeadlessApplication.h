@@ -29,6 +29,8 @@ public:
     bool keepScreenOnWasSet() const { return _bKeepScreenOnSet; }
     int targetFrameRate() const { return _iTargetFrameRate; }  // 0 until set
     const std::vector<std::string>& openedURLs() const { return _aOpenedURLs; }
+    // Forgets the opened addresses (a benchmark's long run would keep them all).
+    void clearRecords() { _aOpenedURLs.clear(); }
 
 private:
     int _iQuitCount = 0;
