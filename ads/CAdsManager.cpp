@@ -7,6 +7,7 @@
 #include "platform/resources/Resources.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -79,7 +80,9 @@ std::int32_t CAdsManager::_providerIdOf(const CParamList* aParam, const char* sz
 void CAdsManager::_journal(const char* szName) {
     _aCalls.emplace_back(szName);
     if (_aCalls.size() > CALL_JOURNAL_SIZE) _aCalls.pop_front();
-    ++_aCallCounts[szName];
+    auto it = _aCallCounts.find(std::string_view(szName));
+    if (it == _aCallCounts.end()) it = _aCallCounts.emplace(szName, 0).first;
+    ++it->second;
 }
 
 int CAdsManager::callCount(const std::string& szName) const {

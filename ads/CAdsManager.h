@@ -106,7 +106,7 @@ public:
     // "showInterstitial", ...): the latest CALL_JOURNAL_SIZE in order, and
     // how often each was called in all.
     static constexpr std::size_t CALL_JOURNAL_SIZE = 256;
-    const std::deque<std::string>& calls() const { return _aCalls; }
+    const std::deque<const char*>& calls() const { return _aCalls; }
     int callCount(const std::string& szName) const;
 
 protected:
@@ -121,6 +121,7 @@ private:
     static std::int32_t _providerIdOf(const CParamList* aParam, const char* szHandler);
     // The index after iIndex, wrapping to the first.
     std::int32_t _next(std::int32_t iIndex) const;
+    // szName: a literal, kept as it is in the journal.
     void _journal(const char* szName);
 
     ActionWithParam _oCbInterstitialClosed;
@@ -133,6 +134,6 @@ private:
     bool _bRewardedLoaded = false;
     bool _bBannerActive = true;
     bool _bInterstitialActive = true;
-    std::deque<std::string> _aCalls;
-    std::map<std::string, int> _aCallCounts;
+    std::deque<const char*> _aCalls;                       // the names are the literals the operations pass
+    std::map<std::string, int, std::less<>> _aCallCounts;  // found by a name's view: no key built per call
 };

@@ -6,6 +6,7 @@
 #include "platform/scene/Scene.h"
 
 #include <functional>
+#include <string_view>
 
 void CShellHarness::startShell() {
     CShell::start();
@@ -44,8 +45,8 @@ int CShellHarness::interstitialRequests() const {
 std::vector<std::string> CShellHarness::restartCalls() const {
     std::vector<std::string> aCalls;
     if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get())
-        for (const std::string& szCall : pAds->calls())
-            if (szCall == "restartBanner" || szCall == "restartInterstitial") aCalls.push_back(szCall);
+        for (const std::string_view szCall : pAds->calls())
+            if (szCall == "restartBanner" || szCall == "restartInterstitial") aCalls.emplace_back(szCall);
     return aCalls;
 }
 
