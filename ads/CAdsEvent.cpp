@@ -12,11 +12,14 @@ CAdsEvent::CAdsEvent(HandlerListPtr pInitial)
 
 int CAdsEvent::subscribe(AdsEventHandler fnHandler) {
     const int iToken = s_iNextToken.fetch_add(1);
+    const auto pHandler = std::make_shared<const AdsEventHandler>(std::move(fnHandler));
     HandlerListPtr pOld = _pHandlers.load();
     HandlerListPtr pNew;
     do {
-        auto pList = std::make_shared<HandlerList>(*pOld);
-        pList->push_back({iToken, fnHandler});
+        auto pList = std::make_shared<HandlerList>();
+        pList->reserve(pOld->size() + 1);
+        pList->assign(pOld->begin(), pOld->end());
+        pList->push_back({iToken, pHandler});
         pNew = std::move(pList);
     } while (!_pHandlers.compare_exchange_weak(pOld, pNew));
     return iToken;
@@ -40,9 +43,10 @@ bool CAdsEvent::unsubscribe(int iToken) {
 void CAdsEvent::raise(const CParamList& aParam) const {
     // The snapshot keeps its handlers alive even if the list is swapped meanwhile.
     const HandlerListPtr pList = _pHandlers.load();
-    for (const Entry& oEntry : *pList) oEntry.fnHandler(&aParam);
+    for (const Entry& oEntry : *pList) (*oEntry.pHandler)(&aParam);
 }
 
 CAdsEvent::HandlerListPtr CAdsEvent::makeDoNothingList() {
-    return std::make_shared<const HandlerList>(HandlerList{Entry{0, AdsEventHandler::free([](const CParamList*) {})}});
+    return std::make_shared<const HandlerList>(HandlerList{
+        Entry{0, std::make_shared<const AdsEventHandler>(AdsEventHandler::free([](const CParamList*) {}))}});
 }

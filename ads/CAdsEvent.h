@@ -25,7 +25,9 @@ class CAdsEvent {
 public:
     struct Entry {
         int iToken = 0;  // 0: a built-in handler that cannot be removed
-        AdsEventHandler fnHandler;
+        // Shared, so that building the next list copies a pointer per
+        // handler, not the handler (the lists of a long session are long).
+        std::shared_ptr<const AdsEventHandler> pHandler;
     };
     using HandlerList = std::vector<Entry>;
     using HandlerListPtr = std::shared_ptr<const HandlerList>;
