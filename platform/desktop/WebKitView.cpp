@@ -172,15 +172,23 @@ std::string CWebKitView::currentURL() const {
 
 bool CWebKitView::_committedIsHome() const { return _oHome && _oCommitted && *_oCommitted == *_oHome; }
 
-void CWebKitView::_deliver(std::function<void()> fn) {
+void CWebKitView::_deliver(std::function<void()> fn, EDelivery eDelivery) {
     std::weak_ptr<bool> pAlive = _pAlive;
-    CMainThread::post([pAlive, fn = std::move(fn)] {
+    auto fnIfAlive = [pAlive, fn = std::move(fn)] {
         auto p = pAlive.lock();
         if (p && *p) fn();
-    });
-    // The queue also runs once as soon as the main loop is free, at the
-    // priority of the engine's own events (an idle source would starve while
-    // the window repaints without a pause). At most
+    };
+    // A page message arrives on the main loop: with nothing queued ahead it
+    // runs right here, and a page waiting on an answer gets it one loop
+    // iteration sooner. This view may be gone once it has run.
+    if (eDelivery == EDelivery::AtOnceIfFree) {
+        if (CMainThread::runOrPost(std::move(fnIfAlive))) return;
+    } else {
+        CMainThread::post(std::move(fnIfAlive));
+    }
+    // Queued: the queue also runs once as soon as the main loop is free, at
+    // the priority of the engine's own events (an idle source would starve
+    // while the window repaints without a pause). At most
     // CMainThread::MAX_CALLS_PER_TICK calls run there; the rest of a flood
     // waits for the frame ticks, which keep their turn.
     if (!_iPump) _iPump = g_idle_add_full(G_PRIORITY_DEFAULT, &CWebKitView::_onPump, this, nullptr);
@@ -320,9 +328,11 @@ void CWebKitView::_onScriptMessage(WebKitUserContentManager*, JSCValue* pValue, 
     char* sz = jsc_value_to_string(pValue);
     std::string szText = sz ? sz : "";
     g_free(sz);
-    p->_deliver([p, szText] {
-        if (p->_fnMessage) p->_fnMessage(szText);
-    });
+    p->_deliver(
+        [p, szText = std::move(szText)] {
+            if (p->_fnMessage) p->_fnMessage(szText);
+        },
+        EDelivery::AtOnceIfFree);
 }
 
 void CWebKitView::_onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf) {

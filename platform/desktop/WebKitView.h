@@ -12,8 +12,9 @@
 // and iframes cannot reach the handler themselves. The native side checks
 // once more that the committed page has the home origin.
 //
-// Every callback reaches the shell through CMainThread::post, in the order
-// the engine reported it. Main thread only.
+// Every callback reaches the shell through the main-thread queue
+// (CMainThread), in the order the engine reported it; a page message with
+// nothing queued ahead runs at once. Main thread only.
 #pragma once
 
 #include "platform/Platform.h"
@@ -76,10 +77,14 @@ private:
     static void _onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf);
     static int _onLoadFailed(WebKitWebView* pView, int iEvent, const char* szURI, void* pError, void* pSelf);
     bool _committedIsHome() const;
-    // Runs fn on the main loop as soon as it is free (not at the next frame
-    // tick: a page waiting on an answer would lose a frame per message),
-    // unless this view is gone by then.
-    void _deliver(std::function<void()> fn);
+    // Queued: fn runs on the main loop as soon as it is free (not at the next
+    // frame tick: a page waiting on an answer would lose a frame per message).
+    // AtOnceIfFree: page messages run right away when CMainThread::runOrPost
+    // allows it. Either way not once this view is gone. Load events are
+    // always queued: the shell's answer to them may load another page, which
+    // is no call to make inside the engine's load signals.
+    enum class EDelivery { Queued, AtOnceIfFree };
+    void _deliver(std::function<void()> fn, EDelivery eDelivery = EDelivery::Queued);
     static int _onPump(void* pSelf);
     void _applyNetwork();
 

@@ -137,9 +137,15 @@ public:
 class CMainThread {
 public:
     // Most calls one tick runs; the rest wait, in order, for the next ticks.
+    // Also the most calls runOrPost runs at once between two runs of the queue.
     static constexpr std::size_t MAX_CALLS_PER_TICK = 512;
 
     static void post(std::function<void()> fn);
+    // Main thread only: runs fn at once when that changes neither the order
+    // nor the limits of post (nothing is queued, no queued or immediate call
+    // is running, fewer than MAX_CALLS_PER_TICK ran at once since the queue
+    // last ran); otherwise posts it. True when fn ran.
+    static bool runOrPost(std::function<void()> fn);
     static void runPending();  // called by CScene::tick
     static std::size_t pendingCount();
     static void clear();

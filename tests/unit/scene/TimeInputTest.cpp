@@ -85,3 +85,49 @@ TEST_F(SceneTest, PostedCallsRunAtTheStartOfTheNextTick) {
     CScene::tick(0.016f);
     EXPECT_EQ(std::count(aOrder.begin(), aOrder.end(), "dropped"), 0);
 }
+
+TEST_F(SceneTest, RunOrPostRunsAtOnceOnlyWhenOrderAndLimitsAllowIt) {
+    std::vector<std::string> aOrder;
+    auto fnPush = [&](const char* sz) { return [&aOrder, sz] { aOrder.push_back(sz); }; };
+
+    // Nothing queued, no call running: at once.
+    EXPECT_TRUE(CMainThread::runOrPost(fnPush("now")));
+    EXPECT_EQ(aOrder, (std::vector<std::string>{"now"}));
+
+    // Behind a queued call it waits its turn.
+    aOrder.clear();
+    CMainThread::post(fnPush("queued"));
+    EXPECT_FALSE(CMainThread::runOrPost(fnPush("behind")));
+    EXPECT_TRUE(aOrder.empty());
+    CScene::tick(0.016f);
+    EXPECT_EQ(aOrder, (std::vector<std::string>{"queued", "behind"}));
+
+    // Never inside a running call, queued or immediate: it would cut into it.
+    aOrder.clear();
+    CMainThread::post([&] {
+        EXPECT_FALSE(CMainThread::runOrPost(fnPush("from queued")));
+        aOrder.push_back("queued ends");
+    });
+    CScene::tick(0.016f);
+    CScene::tick(0.016f);  // posted while the queue ran: the next tick
+    EXPECT_TRUE(CMainThread::runOrPost([&] {
+        EXPECT_FALSE(CMainThread::runOrPost(fnPush("from immediate")));
+        aOrder.push_back("immediate ends");
+    }));
+    EXPECT_EQ(aOrder, (std::vector<std::string>{"queued ends", "from queued", "immediate ends"}));
+    CScene::tick(0.016f);
+    EXPECT_EQ(aOrder.back(), "from immediate");
+
+    // A flood: at most MAX_CALLS_PER_TICK at once between two runs of the
+    // queue; the rest waits for the ticks, in order.
+    aOrder.clear();
+    int iAtOnce = 0;
+    for (std::size_t i = 0; i < CMainThread::MAX_CALLS_PER_TICK + 2; ++i)
+        iAtOnce += CMainThread::runOrPost(fnPush(i < CMainThread::MAX_CALLS_PER_TICK ? "flood" : "late")) ? 1 : 0;
+    EXPECT_EQ(iAtOnce, static_cast<int>(CMainThread::MAX_CALLS_PER_TICK));
+    EXPECT_EQ(CMainThread::pendingCount(), 2u);
+    CScene::tick(0.016f);
+    EXPECT_EQ(CMainThread::pendingCount(), 0u);
+    EXPECT_EQ(aOrder.back(), "late");
+    EXPECT_TRUE(CMainThread::runOrPost(fnPush("after the tick")));
+}
