@@ -42,7 +42,13 @@ std::uint64_t bytesEqual(std::uint64_t w, unsigned char c) {
 
 // i at a string's opening quote; the index after its closing quote. A quote
 // closes the string when an even number of backslashes precedes it.
-std::size_t skipString(std::string_view sz, std::size_t i) {
+// *pEscaped (when asked for) tells whether the string holds an escape.
+std::size_t skipString(std::string_view sz, std::size_t i, bool* pEscaped = nullptr) {
+    bool bEscaped = false;
+    const auto end = [&](std::size_t iEnd) {
+        if (pEscaped) *pEscaped = bEscaped;
+        return iEnd;
+    };
     std::size_t j = i + 1;
     // Most strings of a message are short: eight bytes at a time, looking for
     // a quote or a backslash (which skips the character it escapes).
@@ -57,29 +63,37 @@ std::size_t skipString(std::string_view sz, std::size_t i) {
                 continue;
             }
             j += static_cast<std::size_t>(std::countr_zero(iFound)) / 8;
-            if (sz[j] == '"') return j + 1;
+            if (sz[j] == '"') return end(j + 1);
+            bEscaped = true;
             j += 2;
         }
     }
     const std::size_t iShortEnd = std::min(sz.size(), j + 32);
     for (; j < iShortEnd; ++j) {
         if (sz[j] == '\\') {
+            bEscaped = true;
             ++j;
         } else if (sz[j] == '"') {
-            return j + 1;
+            return end(j + 1);
         }
     }
-    // A long one: the library's search for each quote.
+    // A long one: the library's search for each quote (an escape anywhere in
+    // it is reported by the search for a backslash, only when asked for).
+    const std::size_t iLongStart = j;
     while (j < sz.size()) {
         const void* pQuote = std::memchr(sz.data() + j, '"', sz.size() - j);
-        if (!pQuote) return sz.size();
+        if (!pQuote) break;
         const std::size_t iQuote = static_cast<std::size_t>(static_cast<const char*>(pQuote) - sz.data());
         std::size_t k = iQuote;
         while (k > i + 1 && sz[k - 1] == '\\') --k;
-        if (((iQuote - k) & 1) == 0) return iQuote + 1;
+        if (((iQuote - k) & 1) == 0) {
+            if (pEscaped && !bEscaped)
+                bEscaped = sz.substr(iLongStart, iQuote - iLongStart).find('\\') != std::string_view::npos;
+            return end(iQuote + 1);
+        }
         j = iQuote + 1;
     }
-    return sz.size();
+    return end(sz.size());
 }
 
 // i at a value's first character; the index after its last one.
@@ -113,6 +127,7 @@ std::size_t skipValue(std::string_view sz, std::size_t i) {
 struct CRawMember {
     std::string_view szName;
     std::string_view szValue;
+    bool bEscapedName;  // the name holds an escape: compare it decoded
 };
 
 // Calls fnMember for each member of the validated object text szObject, in
@@ -125,13 +140,14 @@ void scanMembers(std::string_view szObject, F&& fnMember) {
     while (true) {
         i = skipSpace(szObject, i);
         if (i >= szObject.size() || szObject[i] != '"') return;  // '}' of an empty object
-        const std::size_t iNameEnd = skipString(szObject, i);
+        bool bEscapedName = false;
+        const std::size_t iNameEnd = skipString(szObject, i, &bEscapedName);
         const std::string_view szName = szObject.substr(i + 1, iNameEnd - i - 2);
         i = skipSpace(szObject, iNameEnd);
         if (i >= szObject.size() || szObject[i] != ':') return;
         i = skipSpace(szObject, i + 1);
         const std::size_t iValueEnd = skipValue(szObject, i);
-        if (!fnMember(CRawMember{szName, szObject.substr(i, iValueEnd - i)})) return;
+        if (!fnMember(CRawMember{szName, szObject.substr(i, iValueEnd - i), bEscapedName})) return;
         i = skipSpace(szObject, iValueEnd);
         if (i >= szObject.size() || szObject[i] != ',') return;
         ++i;
@@ -346,7 +362,7 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
         oField.iOffset = static_cast<std::uint32_t>(oMember.szValue.data() - szText.data());
         oField.iLength = static_cast<std::uint32_t>(oMember.szValue.size());
         std::string_view szName = oMember.szName;
-        if (szName.find('\\') != std::string_view::npos) {
+        if (oMember.bEscapedName) {
             if (!decodeName(szName, szDecoded)) {
                 bOk = false;
                 return false;
@@ -412,7 +428,7 @@ std::optional<std::string_view> CJsonMessage::rawFieldView(std::string_view szOb
     std::optional<std::string_view> szFound;
     std::string szMember;
     scanMembers(*szOuterRaw, [&](const CRawMember& oMember) {
-        if (oMember.szName.find('\\') == std::string_view::npos) {
+        if (!oMember.bEscapedName) {
             if (oMember.szName == szName) szFound = oMember.szValue;
         } else if (decodeName(oMember.szName, szMember) && szMember == szName) {
             szFound = oMember.szValue;

@@ -152,6 +152,24 @@ TEST(JsonMessage, FindsTheEndOfAStringWhereverItsQuoteOrEscapeFalls) {
     }
 }
 
+TEST(JsonMessage, ComparesANameDecodedWhereverItsEscapeFalls) {
+    for (std::size_t iBefore = 0; iBefore < 120; iBefore += 7) {
+        const std::string szName(iBefore, 'n');
+        const std::string szText = "{\"" + szName + "\\u0041\":1,\"" + szName + "B\":2}";
+        for (auto oMessage : {CJsonMessage::parseObject(szText), CJsonMessage::parseObjectInPlace(szText)}) {
+            ASSERT_TRUE(oMessage) << szText;
+            EXPECT_EQ(oMessage->rawFieldView(szName + "A"), "1") << szText;
+            EXPECT_EQ(oMessage->rawFieldView(szName + "B"), "2") << szText;
+            EXPECT_FALSE(oMessage->rawFieldView(szName + "\\u0041")) << szText;
+        }
+        const std::string szNested = "{\"o\":" + szText + "}";
+        auto oOuter = CJsonMessage::parseObjectInPlace(szNested);
+        ASSERT_TRUE(oOuter) << szNested;
+        EXPECT_EQ(oOuter->rawFieldView("o", szName + "A"), "1") << szNested;
+        EXPECT_EQ(oOuter->rawFieldView("o", szName + "B"), "2") << szNested;
+    }
+}
+
 TEST(JsonMessage, ReadsADeepButAllowedValue) {
     const std::string szDeep = nested(500);
     auto oMessage = CJsonMessage::parseObject("{\"a\":" + szDeep + ",\"b\":\"end\"}");
