@@ -158,6 +158,7 @@ void CInterface::createDynamicButton(const std::string& szSprite, ActionWithPara
 
     auto* pBut = oBut->addComponent<CGfxButton>();
     pBut->addEventListener(settings::ON_MOUSE_UP, std::move(cbCallback), {});
+    oSlot.oButton = oBut->getComponentRef<CGfxButton>();
     oSlot.bBuilt = true;
     oSlot.bShown = false;
 }
@@ -181,7 +182,7 @@ void CInterface::insertButton(std::string_view szName) {
     CDynamicButton& oSlot = _aDynamicBut[static_cast<std::size_t>(iSlot)];
     if (oSlot.bShown) return;
     oSlot.bShown = true;
-    if (CGfxButton* pBut = buttonOf(oSlot.oObject.get())) pBut->enable(true);
+    if (CGfxButton* pBut = oSlot.oButton.get()) pBut->enable(true);
     reorderButton();
 }
 
@@ -195,7 +196,7 @@ void CInterface::hideButton(std::string_view szName) {
     CGameObject* pBut = oSlot.oObject.get();
     slide(pBut, _vDynButStartPos);
     oSlot.bShown = false;
-    if (CGfxButton* pGfx = buttonOf(pBut)) pGfx->enable(false);
+    if (CGfxButton* pGfx = oSlot.oButton.get()) pGfx->enable(false);
     reorderButton();
 }
 

@@ -134,7 +134,8 @@ private:
     // message that shows or hides one looks it up: no map, no string built).
     struct CDynamicButton {
         Ref<CGameObject> oObject;
-        bool bBuilt = false;  // createDynamicButton made it
+        Ref<CGfxButton> oButton;  // its button component, found once
+        bool bBuilt = false;      // createDynamicButton made it
         bool bShown = false;
     };
     std::array<CDynamicButton, DYNAMIC_BUTTONS.size()> _aDynamicBut;

@@ -130,28 +130,45 @@ struct CRawMember {
     bool bEscapedName;  // the name holds an escape: compare it decoded
 };
 
+// Calls fnMember(szName, bEscapedName, iValue) for each member of the
+// validated object that starts at sz[i] (its '{'), in order: szName as
+// written, iValue where its value starts. fnMember returns the index after
+// the value, or npos to stop. Returns the index after the object's '}', or
+// npos when stopped.
+template <class F>
+std::size_t scanObject(std::string_view sz, std::size_t i, F&& fnMember) {
+    constexpr std::size_t NPOS = std::string_view::npos;
+    if (i >= sz.size() || sz[i] != '{') return NPOS;
+    ++i;
+    while (true) {
+        i = skipSpace(sz, i);
+        if (i >= sz.size()) return NPOS;
+        if (sz[i] == '}') return i + 1;  // an empty object
+        if (sz[i] != '"') return NPOS;
+        bool bEscapedName = false;
+        const std::size_t iNameEnd = skipString(sz, i, &bEscapedName);
+        const std::string_view szName = sz.substr(i + 1, iNameEnd - i - 2);
+        i = skipSpace(sz, iNameEnd);
+        if (i >= sz.size() || sz[i] != ':') return NPOS;
+        const std::size_t iValueEnd = fnMember(szName, bEscapedName, skipSpace(sz, i + 1));
+        if (iValueEnd == NPOS) return NPOS;
+        i = skipSpace(sz, iValueEnd);
+        if (i >= sz.size()) return NPOS;
+        if (sz[i] == '}') return i + 1;
+        if (sz[i] != ',') return NPOS;
+        ++i;
+    }
+}
+
 // Calls fnMember for each member of the validated object text szObject, in
 // order, until it returns false.
 template <class F>
 void scanMembers(std::string_view szObject, F&& fnMember) {
-    std::size_t i = skipSpace(szObject, 0);
-    if (i >= szObject.size() || szObject[i] != '{') return;
-    ++i;
-    while (true) {
-        i = skipSpace(szObject, i);
-        if (i >= szObject.size() || szObject[i] != '"') return;  // '}' of an empty object
-        bool bEscapedName = false;
-        const std::size_t iNameEnd = skipString(szObject, i, &bEscapedName);
-        const std::string_view szName = szObject.substr(i + 1, iNameEnd - i - 2);
-        i = skipSpace(szObject, iNameEnd);
-        if (i >= szObject.size() || szObject[i] != ':') return;
-        i = skipSpace(szObject, i + 1);
-        const std::size_t iValueEnd = skipValue(szObject, i);
-        if (!fnMember(CRawMember{szName, szObject.substr(i, iValueEnd - i), bEscapedName})) return;
-        i = skipSpace(szObject, iValueEnd);
-        if (i >= szObject.size() || szObject[i] != ',') return;
-        ++i;
-    }
+    scanObject(szObject, skipSpace(szObject, 0), [&](std::string_view szName, bool bEscapedName, std::size_t iValue) {
+        const std::size_t iValueEnd = skipValue(szObject, iValue);
+        const bool bGoOn = fnMember(CRawMember{szName, szObject.substr(iValue, iValueEnd - iValue), bEscapedName});
+        return bGoOn ? iValueEnd : std::string_view::npos;
+    });
 }
 
 // A member name as written, decoded (escapes are rare in names: only those
@@ -354,28 +371,56 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
     oMessage._iSize = static_cast<std::uint32_t>(szText.size());
     bool bOk = true;
     std::string szDecoded;
-    scanMembers(szText, [&](const CRawMember& oMember) {
+    const auto offset = [&](std::string_view sz) { return static_cast<std::uint32_t>(sz.data() - szText.data()); };
+    scanObject(szText, skipSpace(szText, 0), [&](std::string_view szRawName, bool bEscapedName, std::size_t iValue) {
         Field oField{};
         oField.iDecoded = -1;
-        oField.iNameOffset = static_cast<std::uint32_t>(oMember.szName.data() - szText.data());
-        oField.iNameLength = static_cast<std::uint32_t>(oMember.szName.size());
-        oField.iOffset = static_cast<std::uint32_t>(oMember.szValue.data() - szText.data());
-        oField.iLength = static_cast<std::uint32_t>(oMember.szValue.size());
-        std::string_view szName = oMember.szName;
-        if (oMember.bEscapedName) {
+        oField.iNameOffset = offset(szRawName);
+        oField.iNameLength = static_cast<std::uint32_t>(szRawName.size());
+        std::string_view szName = szRawName;
+        if (bEscapedName) {
             if (!decodeName(szName, szDecoded)) {
                 bOk = false;
-                return false;
+                return std::string_view::npos;
             }
             szName = szDecoded;
         }
-        if (oMessage._find(szName)) return true;  // the first occurrence counts
+        const bool bFirst = !oMessage._find(szName);  // the first occurrence counts
+        std::size_t iValueEnd;
+        if (bFirst && szText[iValue] == '{' && oMessage._iFields < INLINE_FIELDS) {
+            // An object among the first fields: its members are noted on the
+            // way (as long as there is room), for the nested reads.
+            const auto iParent = static_cast<std::uint8_t>(oMessage._iFields);
+            bool bAll = true;
+            iValueEnd =
+                scanObject(szText, iValue, [&](std::string_view szInner, bool bEscapedInner, std::size_t iInner) {
+                    const std::size_t iInnerEnd = skipValue(szText, iInner);
+                    if (oMessage._iNested < INLINE_NESTED) {
+                        NestedField& oNested = oMessage._aNested[oMessage._iNested++];
+                        oNested.iNameOffset = offset(szInner);
+                        oNested.iNameLength = static_cast<std::uint32_t>(szInner.size());
+                        oNested.iOffset = static_cast<std::uint32_t>(iInner);
+                        oNested.iLength = static_cast<std::uint32_t>(iInnerEnd - iInner);
+                        oNested.iParent = iParent;
+                        oNested.bEscapedName = bEscapedInner;
+                    } else {
+                        bAll = false;
+                    }
+                    return iInnerEnd;
+                });
+            oField.bNestedNoted = bAll;
+        } else {
+            iValueEnd = skipValue(szText, iValue);
+        }
+        oField.iOffset = static_cast<std::uint32_t>(iValue);
+        oField.iLength = static_cast<std::uint32_t>(iValueEnd - iValue);
+        if (!bFirst) return iValueEnd;
         if (szName.data() == szDecoded.data()) {
             oField.iDecoded = static_cast<int>(oMessage._aDecodedNames.size());
             oMessage._aDecodedNames.push_back(szDecoded);
         }
         oMessage._add(oField);
-        return true;
+        return iValueEnd;
     });
     if (!bOk) return std::nullopt;
     return oResult;
@@ -420,19 +465,32 @@ std::optional<std::string> CJsonMessage::rawField(std::string_view szObject, std
 }
 
 std::optional<std::string_view> CJsonMessage::rawFieldView(std::string_view szObject, std::string_view szName) const {
-    const std::optional<std::string_view> szOuterRaw = rawFieldView(szObject);
-    if (!szOuterRaw || szOuterRaw->empty() || szOuterRaw->front() != '{') return std::nullopt;
+    const Field* pOuter = _find(szObject);
+    if (!pOuter) return std::nullopt;
+    const std::string_view szOuterRaw = _text().substr(pOuter->iOffset, pOuter->iLength);
+    if (szOuterRaw.empty() || szOuterRaw.front() != '{') return std::nullopt;
 
-    // The outer value was validated with the whole message; the first
-    // member of that name counts, so the scan stops there.
-    std::optional<std::string_view> szFound;
+    // The first member of that name counts.
     std::string szMember;
-    scanMembers(*szOuterRaw, [&](const CRawMember& oMember) {
-        if (!oMember.bEscapedName) {
-            if (oMember.szName == szName) szFound = oMember.szValue;
-        } else if (decodeName(oMember.szName, szMember) && szMember == szName) {
-            szFound = oMember.szValue;
+    const auto matches = [&](std::string_view szRawName, bool bEscapedName) {
+        if (!bEscapedName) return szRawName == szName;
+        return decodeName(szRawName, szMember) && szMember == szName;
+    };
+    if (pOuter->bNestedNoted) {
+        const auto iParent = static_cast<std::size_t>(pOuter - _aFields.data());
+        for (std::size_t i = 0; i < _iNested; ++i) {
+            const NestedField& oNested = _aNested[i];
+            if (oNested.iParent == iParent &&
+                matches(_text().substr(oNested.iNameOffset, oNested.iNameLength), oNested.bEscapedName))
+                return _text().substr(oNested.iOffset, oNested.iLength);
         }
+        return std::nullopt;
+    }
+    // Not noted while parsing: the outer value, validated with the whole
+    // message, is scanned up to the member.
+    std::optional<std::string_view> szFound;
+    scanMembers(szOuterRaw, [&](const CRawMember& oMember) {
+        if (matches(oMember.szName, oMember.bEscapedName)) szFound = oMember.szValue;
         return !szFound;
     });
     return szFound;

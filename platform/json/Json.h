@@ -65,10 +65,23 @@ private:
         std::uint32_t iOffset;
         std::uint32_t iLength;
         int iDecoded;
+        bool bNestedNoted;  // an object whose members are all in _aNested
     };
     // Messages have a handful of fields: those are kept without a heap
     // allocation, the rest (if any) in _aMoreFields.
     static constexpr std::size_t INLINE_FIELDS = 6;
+    // A member of an object-valued field among the first INLINE_FIELDS,
+    // noted while the message is scanned, so that a nested read does not
+    // scan the object again. Objects beyond the slots are scanned per read.
+    struct NestedField {
+        std::uint32_t iNameOffset;  // as written
+        std::uint32_t iNameLength;
+        std::uint32_t iOffset;
+        std::uint32_t iLength;
+        std::uint8_t iParent;  // the field's place in _aFields
+        bool bEscapedName;     // compared decoded
+    };
+    static constexpr std::size_t INLINE_NESTED = 6;
 
     std::string_view _text() const { return _pBorrowed ? std::string_view(_pBorrowed, _iSize) : _szOwned; }
     const Field* _find(std::string_view szName) const;
@@ -82,6 +95,8 @@ private:
     std::string _szOwned;
     std::array<Field, INLINE_FIELDS> _aFields;  // the first _iFields are set (no zeroing: it shows)
     std::size_t _iFields = 0;
+    std::array<NestedField, INLINE_NESTED> _aNested;  // the first _iNested are set
+    std::size_t _iNested = 0;
     std::vector<Field> _aMoreFields;
     std::vector<std::string> _aDecodedNames;
 };
