@@ -30,6 +30,17 @@ ZUNA_RESET_STATICS([] {
 // --- Page call texts ------------------------------------------------------------------
 
 namespace {
+// The page calls without arguments, built once.
+const std::string START_PRELOADER_CALL = "unityToGameStartPreloader()";
+const std::string START_GAME_CALL = "unityToGameStartGame()";
+const std::string CLICK_EXIT_CALL = "unityToGameOnClickExit()";
+const std::string CLICK_HELP_CALL = "unityToGameOnClickHelp()";
+const std::string CLICK_RESTART_CALL = "unityToGameOnClickRestart()";
+const std::string CLICK_CONFIG_CALL = "unityToGameOnClickConfig()";
+const std::string CLICK_PAUSE_CALL = "unityToGameOnClickPause()";
+const std::string UNMUTE_CALL = "unityToGameUnmute()", MUTE_CALL = "unityToGameMute()";
+const std::string RESUME_CALL = "unityToGameResume()", PAUSE_CALL = "unityToGamePause()";
+
 // The pieces joined in one allocation (a line or a call per page message).
 std::string joined(std::initializer_list<std::string_view> aParts) {
     std::size_t iSize = 0;
@@ -53,51 +64,24 @@ std::string communicatorManager::callListRecentlyPlayed(const std::string& szLis
 std::string communicatorManager::callAppVersion(const std::string& szVersion) {
     return joined({"unityToGameOnAppVersionID(", szVersion, ")"});
 }
-const std::string& communicatorManager::callStartPreloader() {
-    static const std::string s_sz = "unityToGameStartPreloader()";
-    return s_sz;
-}
+const std::string& communicatorManager::callStartPreloader() { return START_PRELOADER_CALL; }
 std::string communicatorManager::callSetLanguage(const std::string& szLang) {
     return joined({"unityToGameSetLanguage('", szLang, "')"});
 }
-const std::string& communicatorManager::callStartGame() {
-    static const std::string s_sz = "unityToGameStartGame()";
-    return s_sz;
-}
-const std::string& communicatorManager::callAudio(bool bAudioOn) {
-    static const std::string s_szUnmute = "unityToGameUnmute()", s_szMute = "unityToGameMute()";
-    return bAudioOn ? s_szUnmute : s_szMute;
-}
+const std::string& communicatorManager::callStartGame() { return START_GAME_CALL; }
+const std::string& communicatorManager::callAudio(bool bAudioOn) { return bAudioOn ? UNMUTE_CALL : MUTE_CALL; }
 std::string communicatorManager::callRewardedEnded(bool bResult, const std::string& szCallback) {
     return joined({"unityToGameRewardedEnded(", bResult ? "true" : "false", ",", szCallback, ")"});
 }
 std::string communicatorManager::callReceiveSaveData(const std::string& szData, const std::string& szCallback) {
     return joined({"unityToGameReceiveSaveData(", szData, ",", szCallback, ")"});
 }
-const std::string& communicatorManager::callOnClickExit() {
-    static const std::string s_sz = "unityToGameOnClickExit()";
-    return s_sz;
-}
-const std::string& communicatorManager::callOnClickHelp() {
-    static const std::string s_sz = "unityToGameOnClickHelp()";
-    return s_sz;
-}
-const std::string& communicatorManager::callOnClickRestart() {
-    static const std::string s_sz = "unityToGameOnClickRestart()";
-    return s_sz;
-}
-const std::string& communicatorManager::callOnClickConfig() {
-    static const std::string s_sz = "unityToGameOnClickConfig()";
-    return s_sz;
-}
-const std::string& communicatorManager::callOnClickPause() {
-    static const std::string s_sz = "unityToGameOnClickPause()";
-    return s_sz;
-}
-const std::string& communicatorManager::callFocus(bool bFocus) {
-    static const std::string s_szResume = "unityToGameResume()", s_szPause = "unityToGamePause()";
-    return bFocus ? s_szResume : s_szPause;
-}
+const std::string& communicatorManager::callOnClickExit() { return CLICK_EXIT_CALL; }
+const std::string& communicatorManager::callOnClickHelp() { return CLICK_HELP_CALL; }
+const std::string& communicatorManager::callOnClickRestart() { return CLICK_RESTART_CALL; }
+const std::string& communicatorManager::callOnClickConfig() { return CLICK_CONFIG_CALL; }
+const std::string& communicatorManager::callOnClickPause() { return CLICK_PAUSE_CALL; }
+const std::string& communicatorManager::callFocus(bool bFocus) { return bFocus ? RESUME_CALL : PAUSE_CALL; }
 
 bool communicatorManager::parseDecimalInt(std::string_view szText, int& iOut) {
     const char* pBegin = szText.data();
