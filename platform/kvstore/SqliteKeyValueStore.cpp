@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -92,6 +96,24 @@ bool hasForeignHeader(const std::string& szPath, std::string& szReason) {
     return false;
 }
 
+// SQLite builds every value it writes, and every large value it reads back,
+// in one heap buffer of the value's size. By default glibc hands the top of
+// its heap back to the kernel as soon as about two such buffers of a megabyte
+// lie free there, so the next large save takes fresh pages and faults every
+// one of them in again, which was most of its time. Once per process, glibc
+// is told to serve blocks up to 4 MB from its heap and to keep up to 8 MB of
+// freed memory there (its default would let that grow to 64 MB).
+void keepFreedMemoryForLargeValues() {
+#if defined(__GLIBC__)
+    static const bool s_bDone = [] {
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+        return true;
+    }();
+    (void)s_bDone;
+#endif
+}
+
 // Binds text with its explicit length; the caller resets the statement before
 // the text goes away.
 int bindText(sqlite3_stmt* pStmt, int iIndex, const std::string& sz) {
@@ -110,6 +132,7 @@ struct CStatementReset {
 }  // namespace
 
 std::unique_ptr<CSqliteKeyValueStore> CSqliteKeyValueStore::open(const std::string& szPath) {
+    keepFreedMemoryForLargeValues();
     std::unique_ptr<CSqliteKeyValueStore> pStore(new CSqliteKeyValueStore());
     pStore->_szPath = szPath;
 
