@@ -83,6 +83,20 @@ public:
         if (szValue) fnRead(*szValue);
         return szValue.has_value();
     }
+    // The end of a stored text, from the offset that fnStart finds in the
+    // text's first iHeadBytes (all of a shorter text) and its size; none when
+    // the key is absent or fnStart gives none. Lets a reader skip a head it
+    // only needs to look at. fnStart must not use the store.
+    using StartFinder = std::function<std::optional<std::size_t>(std::string_view szHead, std::size_t iSize)>;
+    virtual std::optional<std::string> readEnd(const std::string& szKey, std::size_t iHeadBytes,
+                                               const StartFinder& fnStart) const {
+        std::optional<std::string> szEnd;
+        read(szKey, [&](std::string_view szText) {
+            const std::optional<std::size_t> oStart = fnStart(szText.substr(0, iHeadBytes), szText.size());
+            if (oStart && *oStart <= szText.size()) szEnd.emplace(szText.substr(*oStart));
+        });
+        return szEnd;
+    }
     // Durable when it returns true.
     virtual bool set(const std::string& szKey, const std::string& szValue) = 0;
     virtual bool has(const std::string& szKey) const = 0;

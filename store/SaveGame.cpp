@@ -70,24 +70,52 @@ void SaveGame::writeRecordText(std::string& szText, std::string_view szGameName,
 
 std::optional<std::pair<std::size_t, std::size_t>> SaveGame::_dataExtent(std::string_view szRecord,
                                                                          std::string_view szKey) {
-    if (!startsWith(szRecord, RECORD_START) || !endsWith(szRecord, RECORD_END)) return std::nullopt;
-
-    // The data may itself hold the "gamedata" marker, so take the first one
-    // after the fixed fields. Those are ours (time, model, "1.0", "guest")
-    // except the key, which the page chose: skip it when it is known.
-    std::size_t iFrom = RECORD_START.size();
-    if (!szKey.empty() && szRecord.compare(iFrom, szKey.size(), szKey) == 0) iFrom += szKey.size();
-
-    const std::size_t iMarker = szRecord.find(DATA_START, iFrom);
-    if (iMarker == std::string_view::npos) return std::nullopt;
-    const std::size_t iDataStart = iMarker + DATA_START.size();
+    if (!endsWith(szRecord, RECORD_END)) return std::nullopt;
+    const std::optional<std::size_t> oStart = dataStart(szRecord, szRecord.size(), szKey);
+    if (!oStart) return std::nullopt;
     const std::size_t iDataEnd = szRecord.size() - RECORD_END.size();
-    if (iDataStart > iDataEnd) return std::nullopt;  // the marker overlaps the end
-    return std::make_pair(iDataStart, iDataEnd);
+    if (*oStart > iDataEnd) return std::nullopt;  // the marker overlaps the end
+    return std::make_pair(*oStart, iDataEnd);
 }
 
 std::optional<std::string> SaveGame::readGameData(std::string_view szRecord, std::string_view szKey) {
     const auto oExtent = _dataExtent(szRecord, szKey);
     if (!oExtent) return std::nullopt;
     return std::string(szRecord.substr(oExtent->first, oExtent->second - oExtent->first));
+}
+
+bool SaveGame::takeGameData(std::string& szRecord, std::string_view szKey) {
+    const auto oExtent = _dataExtent(szRecord, szKey);
+    if (!oExtent) return false;
+    szRecord.erase(oExtent->second);
+    szRecord.erase(0, oExtent->first);
+    return true;
+}
+
+std::size_t SaveGame::headBytes(std::string_view szKey) {
+    // The fixed fields with room for long time and device texts.
+    return RECORD_START.size() + szKey.size() + 1024;
+}
+
+std::optional<std::size_t> SaveGame::dataStart(std::string_view szHead, std::size_t iSize, std::string_view szKey) {
+    if (!startsWith(szHead, RECORD_START)) return std::nullopt;
+
+    // The data may itself hold the "gamedata" marker, so take the first one
+    // after the fixed fields. Those are ours (time, model, "1.0", "guest")
+    // except the key, which the page chose: skip it when it is known.
+    std::size_t iFrom = RECORD_START.size();
+    if (!szKey.empty() && szHead.compare(iFrom, szKey.size(), szKey) == 0) iFrom += szKey.size();
+
+    const std::size_t iMarker = szHead.find(DATA_START, iFrom);
+    if (iMarker == std::string_view::npos) {
+        if (szHead.size() < iSize) return 0;  // perhaps further on
+        return std::nullopt;
+    }
+    return iMarker + DATA_START.size();
+}
+
+bool SaveGame::takeDataEnd(std::string& szEnd) {
+    if (!endsWith(szEnd, RECORD_END)) return false;
+    szEnd.resize(szEnd.size() - RECORD_END.size());
+    return true;
 }

@@ -50,6 +50,21 @@ public:
     // was stored under: it lets a key that itself holds the "gamedata" marker
     // be skipped safely.
     static std::optional<std::string> readGameData(std::string_view szRecord, std::string_view szKey = {});
+    // The same, cutting szRecord down to the data text in place (no second
+    // string). False, and szRecord unchanged, when it is not a save record.
+    static bool takeGameData(std::string& szRecord, std::string_view szKey = {});
+
+    // Reading a record from its start only, for a store that can skip what
+    // it does not need: the first headBytes() of a record hold its data
+    // start unless its fields are unusually long. dataStart() gives that
+    // start from the record's first bytes and its size: none when it is not a
+    // save record, 0 when szHead is too short to tell (read the whole record
+    // and take its data with takeGameData). takeDataEnd() then cuts the
+    // record's closing "]} off what follows the start: false when it is not
+    // there (not a save record).
+    static std::size_t headBytes(std::string_view szKey);
+    static std::optional<std::size_t> dataStart(std::string_view szHead, std::size_t iSize, std::string_view szKey);
+    static bool takeDataEnd(std::string& szEnd);
 
 private:
     // Where the data text lies in szRecord: its start and end, or none.

@@ -156,11 +156,20 @@ std::string gameStateManager::loadGame(const std::string& szKey, ActionWithParam
 
     std::string szResult = "false";
     IKeyValueStore* pStore = storeOrLog("loadGame");
-    // The data is cut straight out of the store's text: data texts can be
-    // megabytes, and the result is their one copy.
+    // Only the data is read: data texts can be megabytes, and the result is
+    // their one copy. A record whose data start is not in its first bytes is
+    // read whole.
     std::optional<std::string> szData;
-    if (pStore)
-        pStore->read(szKey, [&](std::string_view szRecord) { szData = SaveGame::readGameData(szRecord, szKey); });
+    if (pStore) {
+        std::size_t iStart = 0;
+        szData = pStore->readEnd(szKey, SaveGame::headBytes(szKey), [&](std::string_view szHead, std::size_t iSize) {
+            const std::optional<std::size_t> oStart = SaveGame::dataStart(szHead, iSize, szKey);
+            iStart = oStart.value_or(0);
+            return oStart;
+        });
+        if (szData && !(iStart > 0 ? SaveGame::takeDataEnd(*szData) : SaveGame::takeGameData(*szData, szKey)))
+            szData.reset();
+    }
     if (szData) {
         CDebug::log("DATA");
         CDebug::log(*szData);

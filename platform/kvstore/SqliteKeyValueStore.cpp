@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -226,6 +227,7 @@ int CSqliteKeyValueStore::_start(std::string& szError) {
     } aStatements[] = {
         {&_pGet, "SELECT value FROM entries WHERE key = ?1"},
         {&_pHas, "SELECT 1 FROM entries WHERE key = ?1"},
+        {&_pRowid, "SELECT rowid FROM entries WHERE key = ?1"},
         {&_pSet,
          "INSERT INTO entries(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
         {&_pRemove, "DELETE FROM entries WHERE key = ?1"},
@@ -238,7 +240,7 @@ int CSqliteKeyValueStore::_start(std::string& szError) {
 }
 
 void CSqliteKeyValueStore::_close() {
-    for (sqlite3_stmt** ppStmt : {&_pGet, &_pHas, &_pSet, &_pRemove}) {
+    for (sqlite3_stmt** ppStmt : {&_pGet, &_pHas, &_pRowid, &_pSet, &_pRemove}) {
         sqlite3_finalize(*ppStmt);
         *ppStmt = nullptr;
     }
@@ -269,8 +271,75 @@ bool CSqliteKeyValueStore::read(const std::string& szKey, const std::function<vo
     }
     const auto* pText = reinterpret_cast<const char*>(sqlite3_column_text(_pGet, 0));
     const int iBytes = sqlite3_column_bytes(_pGet, 0);
+    _noteSize(szKey, static_cast<std::size_t>(iBytes));
     fnRead(pText ? std::string_view(pText, static_cast<std::size_t>(iBytes)) : std::string_view());
     return true;
+}
+
+std::optional<std::string> CSqliteKeyValueStore::readEnd(const std::string& szKey, std::size_t iHeadBytes,
+                                                         const StartFinder& fnStart) const {
+    if (_aLargeKeys.count(szKey)) return _readEndOfLarge(szKey, iHeadBytes, fnStart);
+    return IKeyValueStore::readEnd(szKey, iHeadBytes, fnStart);
+}
+
+std::optional<std::string> CSqliteKeyValueStore::_readEndOfLarge(const std::string& szKey, std::size_t iHeadBytes,
+                                                                 const StartFinder& fnStart) const {
+    if (!_pRowid) return std::nullopt;
+    // The statement stays stepped while the value is read: its read
+    // transaction covers the reading.
+    CStatementReset oReset{_pRowid};
+    bindText(_pRowid, 1, szKey);
+    int iCode = sqlite3_step(_pRowid);
+    if (iCode == SQLITE_DONE) {
+        _aLargeKeys.erase(szKey);
+        return std::nullopt;
+    }
+    if (iCode != SQLITE_ROW) {
+        _logFailure("get", iCode);
+        return std::nullopt;
+    }
+    sqlite3_blob* pBlob = nullptr;
+    iCode = sqlite3_blob_open(_pDb, "main", "entries", "value", sqlite3_column_int64(_pRowid, 0), 0, &pBlob);
+    struct CBlobClose {
+        sqlite3_blob* pBlob;
+        ~CBlobClose() { sqlite3_blob_close(pBlob); }
+    } oClose{pBlob};
+    if (iCode != SQLITE_OK) {
+        _logFailure("get", iCode);
+        return std::nullopt;
+    }
+    const auto iSize = static_cast<std::size_t>(sqlite3_blob_bytes(pBlob));
+    _noteSize(szKey, iSize);
+
+    std::string szHead(std::min(iSize, iHeadBytes), '\0');
+    iCode = sqlite3_blob_read(pBlob, szHead.data(), static_cast<int>(szHead.size()), 0);
+    const std::optional<std::size_t> oStart = iCode == SQLITE_OK ? fnStart(szHead, iSize) : std::nullopt;
+    if (!oStart || *oStart > iSize) {
+        if (iCode != SQLITE_OK) _logFailure("get", iCode);
+        return std::nullopt;
+    }
+    // Read in pieces that stay in the processor's cache, appended to the
+    // result: the value is written to memory once.
+    std::string szEnd;
+    szEnd.reserve(iSize - *oStart);
+    char aPiece[16 * 1024];
+    for (std::size_t i = *oStart; i < iSize; i += sizeof aPiece) {
+        const std::size_t n = std::min(sizeof aPiece, iSize - i);
+        iCode = sqlite3_blob_read(pBlob, aPiece, static_cast<int>(n), static_cast<int>(i));
+        if (iCode != SQLITE_OK) {
+            _logFailure("get", iCode);
+            return std::nullopt;
+        }
+        szEnd.append(aPiece, n);
+    }
+    return szEnd;
+}
+
+void CSqliteKeyValueStore::_noteSize(const std::string& szKey, std::size_t iBytes) const {
+    if (iBytes >= LARGE_VALUE_BYTES)
+        _aLargeKeys.insert(szKey);
+    else if (!_aLargeKeys.empty())
+        _aLargeKeys.erase(szKey);
 }
 
 bool CSqliteKeyValueStore::set(const std::string& szKey, const std::string& szValue) {
@@ -283,6 +352,7 @@ bool CSqliteKeyValueStore::set(const std::string& szKey, const std::string& szVa
         _logFailure("set", iCode);
         return false;
     }
+    _noteSize(szKey, szValue.size());
     return true;
 }
 
@@ -300,6 +370,7 @@ bool CSqliteKeyValueStore::remove(const std::string& szKey) {
     if (!_pRemove) return false;
     CStatementReset oReset{_pRemove};
     bindText(_pRemove, 1, szKey);
+    _aLargeKeys.erase(szKey);
     const int iCode = sqlite3_step(_pRemove);
     if (iCode != SQLITE_DONE) {
         _logFailure("remove", iCode);

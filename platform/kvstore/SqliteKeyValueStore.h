@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -45,6 +46,13 @@ public:
     std::optional<std::string> get(const std::string& szKey) const override;
     // The view points into SQLite's copy of the value, no second copy.
     bool read(const std::string& szKey, const std::function<void(std::string_view)>& fnRead) const override;
+    // A value last seen at LARGE_VALUE_BYTES or more is read straight from
+    // its pages into the result (no copy of the whole value first); others
+    // as read() does.
+    std::optional<std::string> readEnd(const std::string& szKey, std::size_t iHeadBytes,
+                                       const StartFinder& fnStart) const override;
+
+    static constexpr std::size_t LARGE_VALUE_BYTES = 64 * 1024;
     // True once the value is committed.
     bool set(const std::string& szKey, const std::string& szValue) override;
     bool has(const std::string& szKey) const override;
@@ -61,9 +69,17 @@ private:
     void _close();
     void _logFailure(const char* szWhat, int iCode) const;
 
+    // The end of a large value through SQLite's incremental reading.
+    std::optional<std::string> _readEndOfLarge(const std::string& szKey, std::size_t iHeadBytes,
+                                               const StartFinder& fnStart) const;
+    void _noteSize(const std::string& szKey, std::size_t iBytes) const;
+
     std::string _szPath;
+    // Keys whose value was last seen large (only picks how readEnd reads).
+    mutable std::unordered_set<std::string> _aLargeKeys;
     sqlite3* _pDb = nullptr;
     sqlite3_stmt* _pGet = nullptr;
+    sqlite3_stmt* _pRowid = nullptr;
     sqlite3_stmt* _pHas = nullptr;
     sqlite3_stmt* _pSet = nullptr;
     sqlite3_stmt* _pRemove = nullptr;

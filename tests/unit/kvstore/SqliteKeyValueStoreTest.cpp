@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -92,6 +94,51 @@ TEST_F(KeyValueStoreTest, SetsGetsAndRemovesTexts) {
     EXPECT_FALSE(pStore->get("preferred"));
     EXPECT_TRUE(pStore->remove("preferred"));  // already absent
     EXPECT_EQ(pStore->get("key'\"; --"), szWithNul);
+    EXPECT_TRUE(_oLog.aLines.empty());
+}
+
+// readEnd reads a value it has seen large straight from its pages, others
+// through get's way: both must give the same bytes, the head and the size.
+TEST_F(KeyValueStoreTest, ReadsTheEndOfSmallAndLargeValuesAlike) {
+    std::string szLarge(CSqliteKeyValueStore::LARGE_VALUE_BYTES * 3 + 7, ' ');
+    for (std::size_t i = 0; i < szLarge.size(); ++i) szLarge[i] = static_cast<char>('a' + i % 26);
+    szLarge[100] = '\0';
+    const std::string szSmall("sm\0all", 6);
+    std::string szHead;
+    std::size_t iSize = 0;
+    const auto fromByte = [&](std::optional<std::size_t> oStart) {
+        return [&, oStart](std::string_view szFirst, std::size_t iBytes) {
+            szHead = szFirst;
+            iSize = iBytes;
+            return oStart;
+        };
+    };
+    const auto expectEnds = [&](IKeyValueStore& oStore, const std::string& szValue) {
+        for (const std::size_t iStart : {std::size_t{0}, std::size_t{1}, std::size_t{99}, szValue.size()}) {
+            if (iStart > szValue.size()) continue;
+            SCOPED_TRACE(std::to_string(szValue.size()) + " bytes from " + std::to_string(iStart));
+            EXPECT_TRUE(oStore.readEnd("save", 64, fromByte(iStart)) == szValue.substr(iStart));
+            EXPECT_TRUE(szHead == szValue.substr(0, 64));
+            EXPECT_EQ(iSize, szValue.size());
+        }
+        EXPECT_EQ(oStore.readEnd("save", 64, fromByte(std::nullopt)), std::nullopt);
+        EXPECT_EQ(oStore.readEnd("save", 64, fromByte(szValue.size() + 1)), std::nullopt);
+    };
+    {
+        auto pStore = CSqliteKeyValueStore::open(_szPath);
+        ASSERT_TRUE(pStore);
+        EXPECT_EQ(pStore->readEnd("save", 64, fromByte(0)), std::nullopt);
+        for (const std::string& szValue : {szSmall, szLarge, std::string(), szLarge}) {
+            ASSERT_TRUE(pStore->set("save", szValue));
+            expectEnds(*pStore, szValue);
+        }
+    }
+    // Reopened, the store has not seen the value yet: read whole first, then from its pages.
+    auto pStore = CSqliteKeyValueStore::open(_szPath);
+    ASSERT_TRUE(pStore);
+    expectEnds(*pStore, szLarge);
+    ASSERT_TRUE(pStore->remove("save"));
+    EXPECT_EQ(pStore->readEnd("save", 64, fromByte(0)), std::nullopt);
     EXPECT_TRUE(_oLog.aLines.empty());
 }
 

@@ -32,6 +32,32 @@ TEST_F(CGameStateManagerTest, SaveStoresTheExactRecordAndLoadGivesTheDataBack) {
     EXPECT_EQ(logLines()[iLog + 1], R"({"best":"a,b]}"})");
 }
 
+// Large saves are read from their data start on; a record whose fields do
+// not fit the usual head is read whole. Both give the data exactly.
+TEST_F(CGameStateManagerTest, LargeSavesLoadExactlyWhateverTheirHead) {
+    std::string szBig = R"({"blob":")";
+    while (szBig.size() < 300 * 1024) szBig += R"(","gamedata":["x"]}-)";
+    szBig += R"("})";
+    for (const std::string szModel : {std::string("Pixel 9"), std::string(5000, 'm')}) {
+        SCOPED_TRACE(szModel.size());
+        device().setDeviceModel(szModel);
+        for (int i = 0; i < 2; ++i) {  // the second load knows the value is large
+            ASSERT_TRUE(gameStateManager::saveGame("tower", szBig));
+            EXPECT_TRUE(gameStateManager::loadGame("tower") == szBig);
+            ASSERT_TRUE(gameStateManager::saveGame("tower", R"("small")"));
+            EXPECT_EQ(gameStateManager::loadGame("tower"), R"("small")");
+        }
+    }
+    // Large entries that are no save record load as "false".
+    const std::string szRecordHead = R"({"gamename":"tower","time":"","device":"","savesystemversion":"1.0",)"
+                                     R"("userid":"guest","gamedata":[")";
+    for (const std::string& szEntry : {std::string(200 * 1024, 'z'), szRecordHead + std::string(200 * 1024, 'z')}) {
+        store().set("tower", szEntry);
+        EXPECT_EQ(gameStateManager::loadGame("tower"), "false");
+        EXPECT_EQ(gameStateManager::loadGame("tower"), "false");
+    }
+}
+
 TEST_F(CGameStateManagerTest, SavingTwiceKeepsOnlyTheSecond) {
     // The longer one first: the second record must not keep any of its text.
     gameStateManager::saveGame("tower", R"({"first":"a much longer save"})");
