@@ -2,6 +2,10 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -50,6 +54,27 @@ std::size_t skipString(std::string_view sz, std::size_t i, bool* pEscaped = null
         return iEnd;
     };
     std::size_t j = i + 1;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has them (x86-64 always does).
+    {
+        const std::size_t iWideEnd = std::min(sz.size(), j + 256);
+        const __m128i vQuote = _mm_set1_epi8('"');
+        const __m128i vBackslash = _mm_set1_epi8('\\');
+        while (j + 16 <= iWideEnd) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sz.data() + j));
+            const auto iFound = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, vQuote), _mm_cmpeq_epi8(v, vBackslash))));
+            if (!iFound) {
+                j += 16;
+                continue;
+            }
+            j += static_cast<std::size_t>(std::countr_zero(iFound));
+            if (sz[j] == '"') return end(j + 1);
+            bEscaped = true;
+            j += 2;
+        }
+    }
+#endif
     // Most strings of a message are short: eight bytes at a time, looking for
     // a quote or a backslash (which skips the character it escapes).
     if constexpr (std::endian::native == std::endian::little) {
@@ -432,10 +457,20 @@ std::string_view CJsonMessage::_name(const Field& oField) const {
 }
 
 const CJsonMessage::Field* CJsonMessage::_find(std::string_view szName) const {
+    // Runs for every field of every message: names of another length or
+    // first character are told apart without a library call.
+    const std::string_view szText = _text();
+    const auto named = [&](const Field& oField) {
+        if (oField.iDecoded >= 0) return _aDecodedNames[static_cast<std::size_t>(oField.iDecoded)] == szName;
+        if (oField.iNameLength != szName.size()) return false;
+        if (szName.empty()) return true;
+        const char* pName = szText.data() + oField.iNameOffset;
+        return pName[0] == szName[0] && std::memcmp(pName, szName.data(), szName.size()) == 0;
+    };
     for (std::size_t i = 0; i < _iFields; ++i)
-        if (_name(_aFields[i]) == szName) return &_aFields[i];
+        if (named(_aFields[i])) return &_aFields[i];
     for (const Field& oField : _aMoreFields)
-        if (_name(oField) == szName) return &oField;
+        if (named(oField)) return &oField;
     return nullptr;
 }
 

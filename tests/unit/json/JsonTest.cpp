@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -130,11 +131,16 @@ TEST(JsonMessage, RejectsAnythingButExactlyOneValidObject) {
 }
 
 TEST(JsonMessage, FindsTheEndOfAStringWhereverItsQuoteOrEscapeFalls) {
-    // Strings are scanned several bytes at a time: an escape or the closing
-    // quote at every offset of a word, inside and past the first 64 bytes,
-    // and at the very end of the text.
+    // Strings are scanned several bytes at a time, in wider steps first: an
+    // escape or the closing quote at every offset of a step, around each
+    // change of step (after 256, 64 and 32 more bytes), and at the very end
+    // of the text.
+    std::vector<std::size_t> aBefore;
+    for (std::size_t i = 0; i < 80; ++i) aBefore.push_back(i);
+    for (std::size_t iAround : {256, 320, 352})
+        for (std::size_t i = iAround - 20; i < iAround + 20; ++i) aBefore.push_back(i);
     for (const char* szEscape : {"\\\"", "\\\\", "\\\\\\\"", "\\n"}) {
-        for (std::size_t iBefore = 0; iBefore < 80; ++iBefore) {
+        for (const std::size_t iBefore : aBefore) {
             for (std::size_t iAfter : {0, 1, 7, 8, 9, 70}) {
                 const std::string szValue =
                     "\"" + std::string(iBefore, 'x') + szEscape + std::string(iAfter, 'y') + "\"";
