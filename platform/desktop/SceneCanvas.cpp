@@ -34,10 +34,15 @@ CSceneCanvas::~CSceneCanvas() {
     for (auto& [szKey, p] : _aImages)
         if (p) cairo_surface_destroy(p);
     for (auto& [szKey, p] : _aTinted) cairo_surface_destroy(p);
+    _clearScaled();
+}
+
+void CSceneCanvas::_clearScaled() {
     for (auto& [oKey, o] : _aScaled) {
         if (o.pScaled) cairo_surface_destroy(o.pScaled);
         cairo_surface_destroy(o.pSource);
     }
+    _aScaled.clear();
 }
 
 void CSceneCanvas::draw(cairo_t* cr, const CDrawList& oList, int iWidth, int iHeight, double fPixelScale) {
@@ -178,13 +183,7 @@ cairo_surface_t* CSceneCanvas::_scaled(cairo_surface_t* pImage, int iWidth, int 
     const auto oKey = std::make_tuple(pImage, iWidth, iHeight);
     auto it = _aScaled.find(oKey);
     if (it == _aScaled.end()) {
-        if (_aScaled.size() >= 256) {
-            for (auto& [o, oEntry] : _aScaled) {
-                if (oEntry.pScaled) cairo_surface_destroy(oEntry.pScaled);
-                cairo_surface_destroy(oEntry.pSource);
-            }
-            _aScaled.clear();
-        }
+        if (_aScaled.size() >= 256) _clearScaled();
         _aScaled[oKey] = {cairo_surface_reference(pImage), nullptr};
         return nullptr;
     }

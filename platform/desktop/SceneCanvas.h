@@ -46,6 +46,7 @@ private:
     // Paints pImage scaled into the device rectangle of r from a scaled copy;
     // false when the copy does not apply (mirrored, rotated, first use).
     bool _paintScaled(cairo_t* cr, cairo_surface_t* pImage, const Rect& r, double fAlpha);
+    void _clearScaled();
     // Family name of a font file (registered on first use), or "" when unusable.
     std::string _family(const std::string& szFontPath);
 
