@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <string_view>
+
 namespace {
 
 constexpr const char* MESSAGE_HANDLER = "zunaShell";
@@ -26,19 +28,26 @@ std::string jsString(const std::string& sz) {
 struct CallState {
     std::weak_ptr<bool> pAlive;
     std::function<void(bool, const std::string&)> fnDone;
-    std::string szScript;
 };
+
+// Page-call texts kept for the automation, at most this many when nobody takes them.
+constexpr std::size_t MAX_KEPT_CALLS = 100000;
 
 }  // namespace
 
 CWebKitView::CWebKitView(CDeviceWindow& oWindow, const std::string& szHomePage, const std::string& szDataDir)
     : _oWindow(oWindow), _szHomePage(szHomePage), _oHome(CUrlOrigin::of(szHomePage)), _szDataDir(szDataDir) {
-    if (!_oHome) CDebug::log("webview: the home page " + szHomePage + " has no origin; no page can reach the shell");
+    if (!_oHome) {
+        CDebug::log("webview: the home page " + szHomePage + " has no origin; no page can reach the shell");
+        return;
+    }
+    _szGuardHead = "if (location.origin === " + jsString(_oHome->text()) + ") {\n";
 }
 
 CWebKitView::~CWebKitView() {
     *_pAlive = false;
     if (_iPump) g_source_remove(_iPump);
+    if (_pMessageContext) g_object_unref(_pMessageContext);
     if (_pCancel) {
         g_cancellable_cancel(_pCancel);
         g_object_unref(_pCancel);
@@ -211,26 +220,30 @@ void CWebKitView::evaluateJS(const std::string& szScript) {
                     (_oCommitted ? _oCommitted->text() : std::string("(none)")) + " is not of the home origin");
         return;
     }
+    if (_aCalls.size() >= MAX_KEPT_CALLS) _aCalls.erase(_aCalls.begin(), _aCalls.begin() + MAX_KEPT_CALLS / 2);
     _aCalls.push_back(szScript);
     // The guard closes the gap between a navigation that the engine has
     // committed and the notice of it reaching this side.
-    std::string szGuarded = "if (location.origin === " + jsString(_oHome->text()) + ") {\n" + szScript + "\n}";
-    auto* pState = new CallState{_pAlive, nullptr, szScript};
+    static constexpr std::string_view GUARD_TAIL = "\n}";
+    std::string szGuarded;
+    szGuarded.reserve(_szGuardHead.size() + szScript.size() + GUARD_TAIL.size());
+    szGuarded.append(_szGuardHead).append(szScript).append(GUARD_TAIL);
+    auto* pAlive = new std::weak_ptr<bool>(_pAlive);
     webkit_web_view_evaluate_javascript(
-        _pView, szGuarded.c_str(), -1, nullptr, nullptr, _pCancel,
+        _pView, szGuarded.data(), static_cast<gssize>(szGuarded.size()), nullptr, nullptr, _pCancel,
         [](GObject* pObject, GAsyncResult* pResult, gpointer pData) {
-            std::unique_ptr<CallState> pState(static_cast<CallState*>(pData));
+            std::unique_ptr<std::weak_ptr<bool>> pWeak(static_cast<std::weak_ptr<bool>*>(pData));
             GError* pError = nullptr;
             JSCValue* pValue = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(pObject), pResult, &pError);
             if (pValue) g_object_unref(pValue);
             if (!pError) return;
             bool bCancelled = g_error_matches(pError, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-            auto pAlive = pState->pAlive.lock();
+            auto pAlive = pWeak->lock();
             if (!bCancelled && pAlive && *pAlive)
                 CDebug::log(std::string("webview: page call failed: ") + pError->message);
             g_error_free(pError);
         },
-        pState);
+        pAlive);
 }
 
 std::vector<std::string> CWebKitView::takeCalls() {
@@ -245,7 +258,7 @@ void CWebKitView::evaluateForAutomation(const std::string& szScript,
         fnDone(false, "no web view yet");
         return;
     }
-    auto* pState = new CallState{_pAlive, std::move(fnDone), szScript};
+    auto* pState = new CallState{_pAlive, std::move(fnDone)};
     webkit_web_view_evaluate_javascript(
         _pView, szScript.c_str(), -1, nullptr, nullptr, _pCancel,
         [](GObject* pObject, GAsyncResult* pResult, gpointer pData) {
@@ -325,6 +338,9 @@ void CWebKitView::_onScriptMessage(WebKitUserContentManager*, JSCValue* pValue, 
         CDebug::log("webview: dropped a page message that is not a text");
         return;
     }
+    // The engine hands every message in one script context; without a
+    // reference of ours it would build the context's wrapper anew for each.
+    if (!p->_pMessageContext) p->_pMessageContext = JSC_CONTEXT(g_object_ref(jsc_value_get_context(pValue)));
     char* sz = jsc_value_to_string(pValue);
     std::string szText = sz ? sz : "";
     g_free(sz);

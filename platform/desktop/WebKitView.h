@@ -32,6 +32,7 @@ typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitNetworkSession WebKitNetworkSession;
 typedef struct _JSCValue JSCValue;
+typedef struct _JSCContext JSCContext;
 typedef struct _GCancellable GCancellable;
 typedef struct _GdkTexture GdkTexture;
 
@@ -59,7 +60,7 @@ public:
     // Left, top, right, bottom in device pixels.
     const std::array<int, 4>& margins() const { return _aMargins; }
     std::string currentURL() const;
-    // Page-call texts evaluated since the last take.
+    // Page-call texts evaluated since the last take (the latest 100000 at most).
     std::vector<std::string> takeCalls();
     // Runs szScript in whatever page is loaded (automation only) and hands
     // back the result as JSON text ("null" for undefined), or the error.
@@ -104,6 +105,8 @@ private:
     bool _bNetwork = true;
     std::optional<CUrlOrigin> _oCommitted;  // origin of the document on screen
     std::vector<std::string> _aCalls;
+    std::string _szGuardHead;                // opens the origin guard around each page call
+    JSCContext* _pMessageContext = nullptr;  // the script context of the page messages, kept
     std::shared_ptr<bool> _pAlive = std::make_shared<bool>(true);
     unsigned _iPump = 0;  // idle source running the main-thread queue, while one is due
 };
