@@ -1,10 +1,15 @@
 // CAdsEvent: one event of an advert provider, an ordered list of handlers.
 //
-// Subscribing and unsubscribing never change a list in place: each builds a
-// new list and swaps it in with a compare-and-swap loop, so a raise that is
-// running keeps calling the list it started with, and a handler may subscribe
-// or unsubscribe (itself included) from inside a raise. The list a new event
-// starts with is handed in, so providers can share their do-nothing lists.
+// A list is a snapshot: a count of leading entries of a shared, fixed-size
+// block. Subscribing appends in place when the list is the block's newest
+// (the slot is claimed atomically) and otherwise, or when the block is full,
+// copies into a block twice the size, so a subscription costs O(1) amortised
+// however long the list. Unsubscribing builds a new list. Either way the new
+// list is swapped in with a compare-and-swap loop, so a raise that is running
+// keeps calling the list it started with (its entries never change), and a
+// handler may subscribe or unsubscribe (itself included) from inside a raise.
+// The list a new event starts with is handed in, so providers can share their
+// do-nothing lists.
 //
 // Raising is main-thread only, like everything the handlers do; the swaps are
 // safe from any thread.
@@ -15,7 +20,6 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 // A provider event's handler: receives a parameter list of exactly one value,
 // the id (int) of the provider that raised it.
@@ -25,11 +29,33 @@ class CAdsEvent {
 public:
     struct Entry {
         int iToken = 0;  // 0: a built-in handler that cannot be removed
-        // Shared, so that building the next list copies a pointer per
-        // handler, not the handler (the lists of a long session are long).
+        // Shared, so that copying a list into a larger block copies a pointer
+        // per handler, not the handler.
         std::shared_ptr<const AdsEventHandler> pHandler;
     };
-    using HandlerList = std::vector<Entry>;
+
+    // Fixed-size storage shared by the lists built from one another. Slots
+    // below iClaimed are written once (before the list that shows them is
+    // published) and never again.
+    struct Block {
+        explicit Block(std::size_t iCapacity) : aEntries(new Entry[iCapacity]), iCapacity(iCapacity) {}
+        std::unique_ptr<Entry[]> aEntries;
+        std::size_t iCapacity;
+        std::atomic<std::size_t> iClaimed{0};
+    };
+
+    class HandlerList {
+    public:
+        HandlerList(std::shared_ptr<Block> pBlock, std::size_t iSize) : _pBlock(std::move(pBlock)), _iSize(iSize) {}
+        const Entry* begin() const { return _pBlock->aEntries.get(); }
+        const Entry* end() const { return begin() + _iSize; }
+        std::size_t size() const { return _iSize; }
+        const std::shared_ptr<Block>& block() const { return _pBlock; }
+
+    private:
+        std::shared_ptr<Block> _pBlock;
+        std::size_t _iSize;
+    };
     using HandlerListPtr = std::shared_ptr<const HandlerList>;
 
     // Starts out holding pInitial (an empty list when null).

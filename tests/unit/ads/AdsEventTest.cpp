@@ -60,6 +60,28 @@ TEST(AdsEvent, ChangesDuringARaiseApplyFromTheNextOne) {
     EXPECT_EQ(aOrder, (std::vector<int>{2, 3}));
 }
 
+TEST(AdsEvent, EventsStartedFromOneListGrowApart) {
+    // Both start from a list with room after it: only one may append in place.
+    CAdsEvent oSource;
+    std::vector<int> aA, aB;
+    oSource.subscribe(appending(&aA, 0));
+    CAdsEvent oA(oSource.handlers()), oB(oSource.handlers());
+    oA.subscribe(appending(&aA, 1));
+    oB.subscribe(appending(&aB, 2));
+    oSource.subscribe(appending(&aB, 3));
+    oA.raise({0});
+    EXPECT_EQ(aA, (std::vector<int>{0, 1}));
+    aA.clear();
+    oB.raise({0});
+    EXPECT_EQ(aA, std::vector<int>{0});
+    EXPECT_EQ(aB, std::vector<int>{2});
+    aA.clear();
+    aB.clear();
+    oSource.raise({0});
+    EXPECT_EQ(aA, std::vector<int>{0});
+    EXPECT_EQ(aB, std::vector<int>{3});
+}
+
 TEST(AdsEvent, HandlerOfAGoneOwnerDoesNothing) {
     CAdsEvent oEvent;
     int iCalls = 0;
