@@ -37,8 +37,11 @@ void CGfxButton::addEventListener(int iEvent, ActionWithParam cbCompleted, CPara
 }
 
 void CGfxButton::enable(bool bVal) {
-    if (auto* pRenderer = _renderer())
-        pRenderer->setMaterial(bVal ? CResources::defaultMaterial() : CResources::loadMaterial("shaders/saturation"));
+    if (auto* pRenderer = _renderer()) {
+        auto& pMaterial = bVal ? _pEnabledMaterial : _pDisabledMaterial;
+        if (!pMaterial) pMaterial = bVal ? CResources::defaultMaterial() : CResources::loadMaterial("shaders/saturation");
+        pRenderer->setMaterial(pMaterial);
+    }
     if (auto* pHit = _hitArea()) pHit->setEnabled(bVal);
 }
 
@@ -121,6 +124,6 @@ void CGfxButton::_fire(int iEvent) const {
 
 void CGfxButton::_showImage(const std::shared_ptr<const CSprite>& pSprite) { widget_common::showImage(*this, pSprite); }
 
-CSpriteRenderer* CGfxButton::_renderer() const { return widget_common::ownComponent<CSpriteRenderer>(*this); }
+CSpriteRenderer* CGfxButton::_renderer() const { return widget_common::ownComponent(*this, _oRenderer); }
 
-CHitArea* CGfxButton::_hitArea() const { return widget_common::ownComponent<CHitArea>(*this); }
+CHitArea* CGfxButton::_hitArea() const { return widget_common::ownComponent(*this, _oHitArea); }

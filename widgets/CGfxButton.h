@@ -22,6 +22,7 @@
 class CSprite;
 class CSpriteRenderer;
 class CHitArea;
+class CMaterial;
 
 class CGfxButton : public CComponent {
 public:
@@ -74,4 +75,11 @@ private:
     void _showImage(const std::shared_ptr<const CSprite>& pSprite);
     CSpriteRenderer* _renderer() const;
     CHitArea* _hitArea() const;
+
+    // Looked up once and kept behind weak handles.
+    mutable Ref<CSpriteRenderer> _oRenderer;
+    mutable Ref<CHitArea> _oHitArea;
+    // The two looks enable() switches between, loaded on first use.
+    std::shared_ptr<const CMaterial> _pEnabledMaterial;
+    std::shared_ptr<const CMaterial> _pDisabledMaterial;
 };

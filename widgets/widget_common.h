@@ -41,6 +41,17 @@ T* ownComponent(const CComponent& oWidget) {
     return pObject ? pObject->getComponent<T>() : nullptr;
 }
 
+// The same, remembered in oCache: the handle is checked (a destroyed or moved
+// component is looked up again), so a gone component is never touched.
+template <class T>
+T* ownComponent(const CComponent& oWidget, Ref<T>& oCache) {
+    CGameObject* pObject = oWidget.gameObject();
+    if (!pObject) return nullptr;
+    if (T* p = oCache.get(); p && p->gameObject() == pObject) return p;
+    oCache = pObject->getComponentRef<T>();
+    return oCache.get();
+}
+
 // Shows pSprite on the widget's renderer; without a sprite the object keeps its own image.
 inline void showImage(const CComponent& oWidget, const std::shared_ptr<const CSprite>& pSprite) {
     if (!pSprite) return;

@@ -58,7 +58,8 @@ public:
     // --- Records ----------------------------------------------------------------------------
     // Every operation in order, as text: "init", "setMargins(0,210,0,150)",
     // "setVisibility(true)", "loadURL(<url>)", "evaluateJS(<script>)".
-    const std::vector<std::string>& operations() const { return _aOperations; }
+    // Written out on demand from the other records (each is kept once).
+    const std::vector<std::string>& operations() const;
     int initCount() const { return _iInitCount; }
     bool isInitialised() const { return _iInitCount > 0; }
     // Last margins set, if any; every margins call in order.
@@ -113,7 +114,14 @@ private:
     int _iCreatedCount = 0;
     int _iCallbackView = 0;  // which shell view gave the callbacks
 
-    std::vector<std::string> _aOperations;
+    // One entry per operation: its kind and the index of its record.
+    enum class EOperation : unsigned char { Init, Margins, Visibility, Load, Script };
+    struct Operation {
+        EOperation eKind;
+        std::size_t iRecord;
+    };
+    std::vector<Operation> _aOperations;
+    mutable std::vector<std::string> _aOperationTexts;  // the first ones written out so far
     int _iInitCount = 0;
     std::vector<Margins> _aMargins;
     bool _bVisible = false;
