@@ -27,10 +27,10 @@ std::string vecText(Vec3 v) {
 
 // Shows or hides a button: an invisible button takes no touches either (a
 // hidden home button must not ask to go home from the home page).
-void setVisible(CGameObject* pObject, bool bVisible) {
+void setVisible(CGameObject* pObject, bool bVisible, Ref<CSpriteRenderer>& oRenderer, Ref<CHitArea>& oHitArea) {
     if (!pObject) return;
-    if (auto* pRenderer = pObject->getComponent<CSpriteRenderer>()) pRenderer->setVisible(bVisible);
-    if (auto* pHit = pObject->getComponent<CHitArea>()) pHit->setEnabled(bVisible);
+    if (auto* pRenderer = pObject->getComponent(oRenderer)) pRenderer->setVisible(bVisible);
+    if (auto* pHit = pObject->getComponent(oHitArea)) pHit->setEnabled(bVisible);
 }
 
 CGfxButton* buttonOf(CGameObject* pObject) { return pObject ? pObject->getComponent<CGfxButton>() : nullptr; }
@@ -100,6 +100,10 @@ void CInterface::start() {
     _bStarted = true;
 
     screen_manager::setPortrait();
+}
+
+void CInterface::_setHomeVisible(bool bVisible) {
+    setVisible(_oHomeBut.get(), bVisible, _oHomeRenderer, _oHomeHitArea);
 }
 
 void CInterface::slide(CGameObject* pObject, Vec3 vTarget, float fDuration, float fDelay) {
@@ -233,7 +237,7 @@ void CInterface::setPortrait() {
     if (iState == settings::STATE_GAME) {
         _vHomePos = {X - 4.4f, 8.6f - Y, Z};
         _vConfigPos = {X - 2.63f, 8.6f - Y, Z};
-        setVisible(_oHomeBut.get(), true);
+        _setHomeVisible(true);
         place(_oHomeBut.get(), _vHomePos + Vec3{0.0f, 3.0f, 0.0f});
         slide(_oHomeBut.get(), _vHomePos);
         place(_oConfigBut.get(), _vConfigPos + Vec3{0.0f, 3.0f, 0.0f});
@@ -259,13 +263,13 @@ void CInterface::setLandscape() {
     _vHomePos = {X - 8.6f, Y - 5.4f + B + 1.0f, Z};
     _vConfigPos = {X - 8.6f, _vHomePos.y + 1.77f, Z};
     if (layout_links::appState() == settings::STATE_GAME) {
-        setVisible(_oHomeBut.get(), true);
+        _setHomeVisible(true);
         place(_oHomeBut.get(), _vHomePos - Vec3{3.0f, 0.0f, 0.0f});
         slide(_oHomeBut.get(), _vHomePos);
         place(_oConfigBut.get(), _vConfigPos - Vec3{3.0f, 0.0f, 0.0f});
         slide(_oConfigBut.get(), _vConfigPos, TWEEN_TIME, 0.3f);
     } else {
-        setVisible(_oHomeBut.get(), false);
+        _setHomeVisible(false);
         place(_oHomeBut.get(), _vHomePos);
         place(_oConfigBut.get(), _vConfigPos);
     }
@@ -276,7 +280,7 @@ void CInterface::_placeHomeLayout() {
     const float X = screen_manager::s_iOffsetX;
     _vHomePos = {X - 4.4f, _vDynButStartPos.y, _vDynButStartPos.z};
     _vConfigPos = {4.4f - X, _vDynButStartPos.y, _vDynButStartPos.z};
-    setVisible(_oHomeBut.get(), false);
+    _setHomeVisible(false);
     place(_oHomeBut.get(), _vHomePos);
 }
 

@@ -29,6 +29,8 @@
 
 class CText;
 class CGfxButton;
+class CSpriteRenderer;
+class CHitArea;
 
 class CInterface : public CComponent {
 public:
@@ -122,6 +124,8 @@ private:
     void slide(CGameObject* pObject, Vec3 vTarget, float fDuration = TWEEN_TIME, float fDelay = 0.0f);
     void place(CGameObject* pObject, Vec3 v);
     void _stopMove(CGameObject* pObject);
+    // Shows or hides the home button (hidden, it takes no touches).
+    void _setHomeVisible(bool bVisible);
     // A game button's place in DYNAMIC_BUTTONS, or -1 for another name.
     static int _buttonSlot(std::string_view szName);
 
@@ -130,6 +134,9 @@ private:
     Ref<CGameObject> _oZunaLoading;
     Ref<CGameObject> _oHomeBut;
     Ref<CGameObject> _oConfigBut;
+    // The home button's look and touch area, found once (see setVisible).
+    Ref<CSpriteRenderer> _oHomeRenderer;
+    Ref<CHitArea> _oHomeHitArea;
     // The game buttons, by their place in DYNAMIC_BUTTONS (every page
     // message that shows or hides one looks it up: no map, no string built).
     struct CDynamicButton {

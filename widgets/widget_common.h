@@ -41,15 +41,11 @@ T* ownComponent(const CComponent& oWidget) {
     return pObject ? pObject->getComponent<T>() : nullptr;
 }
 
-// The same, remembered in oCache: the handle is checked (a destroyed or moved
-// component is looked up again), so a gone component is never touched.
+// The same, remembered in oCache (see CGameObject::getComponent).
 template <class T>
 T* ownComponent(const CComponent& oWidget, Ref<T>& oCache) {
     CGameObject* pObject = oWidget.gameObject();
-    if (!pObject) return nullptr;
-    if (T* p = oCache.get(); p && p->gameObject() == pObject) return p;
-    oCache = pObject->getComponentRef<T>();
-    return oCache.get();
+    return pObject ? pObject->getComponent(oCache) : nullptr;
 }
 
 // Shows pSprite on the widget's renderer; without a sprite the object keeps its own image.

@@ -174,6 +174,15 @@ public:
             if (auto pT = std::dynamic_pointer_cast<T>(p)) return Ref<T>(pT);
         return nullptr;
     }
+    // getComponent<T>() remembered in oCache for callers that ask often: the
+    // handle is checked first, so a cached component that was destroyed or
+    // belongs to another object is looked up again, never touched.
+    template <class T>
+    T* getComponent(Ref<T>& oCache) const {
+        if (T* p = oCache.get(); p && p->gameObject() == this) return p;
+        oCache = getComponentRef<T>();
+        return oCache.get();
+    }
     const std::vector<std::shared_ptr<CComponent>>& components() const { return _aComponents; }
     // Adds an already constructed component (template instantiation): props
     // (when given) go to loadProps(), then awake() runs. Null or already

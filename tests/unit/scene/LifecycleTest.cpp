@@ -212,3 +212,26 @@ TEST_F(SceneTest, ReparentingKeepsLocalValuesAndRefusesCycles) {
     EXPECT_EQ(oB->localPosition(), (Vec3{2, 1, 0}));
     EXPECT_EQ(oB->worldScale(), (Vec3{2, 2, 1}));
 }
+
+TEST_F(SceneTest, RememberedComponentIsCheckedBeforeUse) {
+    auto oA = CGameObject::create("a");
+    auto oB = CGameObject::create("b");
+    auto* pOfA = oA->addComponent<CProbe>("a", pLog);
+    auto* pOfB = oB->addComponent<CProbe>("b", pLog);
+    Ref<CProbe> oCache;
+    EXPECT_EQ(oA->getComponent(oCache), pOfA);
+    EXPECT_EQ(oA->getComponent(oCache), pOfA);
+    // The handle names another object's component: this object's is looked up.
+    EXPECT_EQ(oB->getComponent(oCache), pOfB);
+    EXPECT_EQ(oA->getComponent(oCache), pOfA);
+    // A destroyed one reads as absent and is never handed out.
+    auto oC = CGameObject::create("c");
+    oC->addComponent<CProbe>("c", pLog);
+    CProbe* pOfC = oC->getComponent(oCache);
+    EXPECT_NE(pOfC, nullptr);
+    std::shared_ptr<CProbe> pHeld = oCache.lock();
+    oC->destroy();
+    CScene::tick(0.016f);
+    EXPECT_FALSE(oCache);
+    EXPECT_EQ(oA->getComponent(oCache), pOfA);
+}
