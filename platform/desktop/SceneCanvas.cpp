@@ -43,10 +43,12 @@ void CSceneCanvas::_clearScaled() {
         cairo_surface_destroy(o.pSource);
     }
     _aScaled.clear();
+    _iScaledBytes = 0;
 }
 
 void CSceneCanvas::draw(cairo_t* cr, const CDrawList& oList, int iWidth, int iHeight, double fPixelScale) {
     _fPixelScale = fPixelScale > 0.0 ? fPixelScale : 1.0;
+    ++_iDraws;
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, iWidth, iHeight);
     cairo_clip(cr);
@@ -187,7 +189,23 @@ cairo_surface_t* CSceneCanvas::_scaled(cairo_surface_t* pImage, int iWidth, int 
         _aScaled[oKey] = {cairo_surface_reference(pImage), nullptr};
         return nullptr;
     }
-    if (it->second.pScaled) return it->second.pScaled;
+    CScaled& oEntry = it->second;
+    oEntry.iLastDraw = _iDraws;
+    if (oEntry.pScaled) return oEntry.pScaled;
+
+    // Within the budget: copies this drawing did not use make room first; a
+    // drawing that needs more than the budget draws the rest directly.
+    const std::size_t iBytes = static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight) * 4;
+    if (_iScaledBytes + iBytes > SCALED_BYTES) {
+        for (auto& [o, oOld] : _aScaled) {
+            if (!oOld.pScaled || oOld.iLastDraw == _iDraws) continue;
+            _iScaledBytes -= static_cast<std::size_t>(cairo_image_surface_get_stride(oOld.pScaled)) *
+                             static_cast<std::size_t>(cairo_image_surface_get_height(oOld.pScaled));
+            cairo_surface_destroy(oOld.pScaled);
+            oOld.pScaled = nullptr;
+        }
+        if (_iScaledBytes + iBytes > SCALED_BYTES) return nullptr;
+    }
 
     cairo_surface_t* pOut = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iWidth, iHeight);
     cairo_t* crOut = cairo_create(pOut);
@@ -202,7 +220,8 @@ cairo_surface_t* CSceneCanvas::_scaled(cairo_surface_t* pImage, int iWidth, int 
         cairo_surface_destroy(pOut);
         return nullptr;
     }
-    it->second.pScaled = pOut;
+    oEntry.pScaled = pOut;
+    _iScaledBytes += static_cast<std::size_t>(cairo_image_surface_get_stride(pOut)) * static_cast<std::size_t>(iHeight);
     return pOut;
 }
 

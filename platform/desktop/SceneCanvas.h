@@ -14,6 +14,7 @@
 
 #include "platform/scene/DrawList.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <tuple>
@@ -33,6 +34,11 @@ public:
     // final picture per unit of cr's device space (a window's scale factor
     // when cr records for a window; 1 for an image).
     void draw(cairo_t* cr, const CDrawList& oList, int iWidth, int iHeight, double fPixelScale = 1.0);
+
+    // The memory the scaled copies may take (a scaling tween that comes back
+    // to the same sizes would otherwise keep a copy of each), and what they take.
+    static constexpr std::size_t SCALED_BYTES = 24u << 20;
+    std::size_t scaledBytes() const { return _iScaledBytes; }
 
 private:
     void _drawSprite(cairo_t* cr, const CDrawSprite& oSprite);
@@ -56,7 +62,10 @@ private:
     struct CScaled {
         cairo_surface_t* pSource = nullptr;  // held: its address stays this entry's
         cairo_surface_t* pScaled = nullptr;  // null until the size is asked for again
+        unsigned long iLastDraw = 0;         // the drawing that last asked for it
     };
     std::map<std::tuple<cairo_surface_t*, int, int>, CScaled> _aScaled;
+    std::size_t _iScaledBytes = 0;
+    unsigned long _iDraws = 0;
     double _fPixelScale = 1.0;
 };

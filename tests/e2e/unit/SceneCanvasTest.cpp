@@ -196,3 +196,42 @@ TEST_F(SceneCanvasTest, ScaledSpritesLookTheSameWhenRepaintedFromTheirScaledCopy
         EXPECT_LE(iOff, static_cast<int>(fPerimeter)) << "case at " << c.rWorld.x;
     }
 }
+
+// A sprite scaled back and forth through many sizes (a pulsing button) keeps
+// its copies within the budget, and still draws.
+TEST_F(SceneCanvasTest, ScaledCopiesStayWithinTheirMemoryBudget) {
+    auto pSprite = std::make_shared<CSprite>();
+    pSprite->szFile = _oDir.path() + "/large.png";
+    pSprite->iWidth = pSprite->iHeight = 1000;
+    {
+        cairo_surface_t* p = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 1000);
+        cairo_t* cr = cairo_create(p);
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(p, pSprite->szFile.c_str());
+        cairo_surface_destroy(p);
+    }
+    // Drawn into a 10x context: the screen's 100 pixels are 1000 of the picture,
+    // and each size is about 1000 x 1000 pixels (4 MB a copy).
+    cairo_surface_t* pLarge = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 1000);
+    for (int iCycle = 0; iCycle < 2; ++iCycle) {
+        for (int i = 0; i < 30; ++i) {
+            const float fSize = 0.7f + 0.01f * static_cast<float>(i);
+            CDrawList oList;
+            oList.aItems.push_back(spriteItem(pSprite, {-fSize / 2, -fSize / 2, fSize, fSize}, {1, 1, 1, 1}));
+            for (int iFrame = 0; iFrame < 2; ++iFrame) {
+                cairo_t* cr = cairo_create(pLarge);
+                cairo_scale(cr, 10, 10);
+                _oCanvas.draw(cr, oList, SIZE, SIZE);
+                cairo_destroy(cr);
+            }
+            EXPECT_LE(_oCanvas.scaledBytes(), CSceneCanvas::SCALED_BYTES);
+        }
+    }
+    EXPECT_GT(_oCanvas.scaledBytes(), 0u);  // the copies are made, within the budget
+    cairo_surface_flush(pLarge);
+    const auto* pRow = cairo_image_surface_get_data(pLarge) + 500 * cairo_image_surface_get_stride(pLarge);
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(pRow)[500], 0xffff0000u);  // the centre is red
+    cairo_surface_destroy(pLarge);
+}
