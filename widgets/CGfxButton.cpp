@@ -39,7 +39,8 @@ void CGfxButton::addEventListener(int iEvent, ActionWithParam cbCompleted, CPara
 void CGfxButton::enable(bool bVal) {
     if (auto* pRenderer = _renderer()) {
         auto& pMaterial = bVal ? _pEnabledMaterial : _pDisabledMaterial;
-        if (!pMaterial) pMaterial = bVal ? CResources::defaultMaterial() : CResources::loadMaterial("shaders/saturation");
+        if (!pMaterial)
+            pMaterial = bVal ? CResources::defaultMaterial() : CResources::loadMaterial("shaders/saturation");
         pRenderer->setMaterial(pMaterial);
     }
     if (auto* pHit = _hitArea()) pHit->setEnabled(bVal);

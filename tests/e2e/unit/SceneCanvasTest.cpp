@@ -28,19 +28,27 @@ protected:
     }
     void TearDown() override { cairo_surface_destroy(_pSurface); }
 
-    // A 4 x 4 image of one opaque colour, as a sprite.
-    std::shared_ptr<const CSprite> sprite(double r, double g, double b) {
+    // An iSize x iSize image painted by fnPaint, as a sprite.
+    template <class F>
+    std::shared_ptr<const CSprite> image(int iSize, F fnPaint) {
         auto pSprite = std::make_shared<CSprite>();
         pSprite->szFile = _oDir.path() + "/s" + std::to_string(++_iImages) + ".png";
-        pSprite->iWidth = pSprite->iHeight = 4;
-        cairo_surface_t* p = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+        pSprite->iWidth = pSprite->iHeight = iSize;
+        cairo_surface_t* p = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iSize, iSize);
         cairo_t* cr = cairo_create(p);
-        cairo_set_source_rgb(cr, r, g, b);
-        cairo_paint(cr);
+        fnPaint(cr);
         cairo_destroy(cr);
         cairo_surface_write_to_png(p, pSprite->szFile.c_str());
         cairo_surface_destroy(p);
         return pSprite;
+    }
+
+    // A 4 x 4 image of one opaque colour, as a sprite.
+    std::shared_ptr<const CSprite> sprite(double r, double g, double b) {
+        return image(4, [&](cairo_t* cr) {
+            cairo_set_source_rgb(cr, r, g, b);
+            cairo_paint(cr);
+        });
     }
 
     void draw(const CDrawList& oList) {
@@ -137,22 +145,14 @@ TEST_F(SceneCanvasTest, TextsDrawTheirOutlineOrShadowInTheEffectColour) {
 TEST_F(SceneCanvasTest, ScaledSpritesLookTheSameWhenRepaintedFromTheirScaledCopy) {
     // A 4 x 4 image with a red left half and a blue right half, so that a
     // misplaced or mirrored copy shows.
-    auto pSprite = std::make_shared<CSprite>();
-    pSprite->szFile = _oDir.path() + "/halves.png";
-    pSprite->iWidth = pSprite->iHeight = 4;
-    {
-        cairo_surface_t* p = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
-        cairo_t* cr = cairo_create(p);
+    auto pSprite = image(4, [](cairo_t* cr) {
         cairo_set_source_rgb(cr, 1, 0, 0);
         cairo_rectangle(cr, 0, 0, 2, 4);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 0, 0, 1);
         cairo_rectangle(cr, 2, 0, 2, 4);
         cairo_fill(cr);
-        cairo_destroy(cr);
-        cairo_surface_write_to_png(p, pSprite->szFile.c_str());
-        cairo_surface_destroy(p);
-    }
+    });
     const struct {
         Rect rWorld;
         double fContextScale;
@@ -200,18 +200,10 @@ TEST_F(SceneCanvasTest, ScaledSpritesLookTheSameWhenRepaintedFromTheirScaledCopy
 // A sprite scaled back and forth through many sizes (a pulsing button) keeps
 // its copies within the budget, and still draws.
 TEST_F(SceneCanvasTest, ScaledCopiesStayWithinTheirMemoryBudget) {
-    auto pSprite = std::make_shared<CSprite>();
-    pSprite->szFile = _oDir.path() + "/large.png";
-    pSprite->iWidth = pSprite->iHeight = 1000;
-    {
-        cairo_surface_t* p = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 1000);
-        cairo_t* cr = cairo_create(p);
+    auto pSprite = image(1000, [](cairo_t* cr) {
         cairo_set_source_rgb(cr, 1, 0, 0);
         cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_write_to_png(p, pSprite->szFile.c_str());
-        cairo_surface_destroy(p);
-    }
+    });
     // Drawn into a 10x context: the screen's 100 pixels are 1000 of the picture,
     // and each size is about 1000 x 1000 pixels (4 MB a copy).
     cairo_surface_t* pLarge = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 1000);
