@@ -87,7 +87,8 @@ class AutomationProtocol(SimulatorTest):
         self.assertFalse(reply["ok"])
 
     def test_state_reports_the_device_and_the_web_view(self):
-        sim = self.start(site=self.site)
+        # No fill: a test banner would otherwise show within a second, racing the state.
+        sim = self.start("--ads", "nofill", site=self.site)
         state = sim.ok("state")
         for field in ("state", "lang", "audio", "volume", "timescale", "orientation", "webview", "ads", "objects"):
             self.assertIn(field, state)
