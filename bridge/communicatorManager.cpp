@@ -140,13 +140,6 @@ public:
         return std::string(strippedView(szName, szObject));
     }
 
-    // Raw JSON text of a field, copied.
-    std::optional<std::string> raw(const char* szName, const char* szObject = nullptr) {
-        const std::optional<std::string_view> szRaw = rawView(szName, szObject);
-        if (!szRaw) return std::nullopt;
-        return std::string(*szRaw);
-    }
-
     // A failure found by the caller's own check of a field.
     void fail(const std::string& szWhy) { _fail(szWhy); }
 
@@ -308,7 +301,7 @@ void onGetSaveData(CFieldReader& oFields) {
 
 void onSetSaveData(CFieldReader& oFields) {
     const std::string szKey = oFields.stripped("key");
-    const std::optional<std::string> szRaw = oFields.raw("data");
+    const std::optional<std::string_view> szRaw = oFields.rawView("data");
     // The data text is stored and later inserted into a page call; it is
     // valid JSON because the whole message was validated when it was parsed.
     // It is kept as a JSON writer prints it, compactly: a page that posts
