@@ -125,7 +125,7 @@ void CInterface::place(CGameObject* pObject, Vec3 v) {
 void CInterface::_stopMove(CGameObject* pObject) {
     for (auto& oMove : _aMoves) {
         if (oMove.first != pObject) continue;
-        if (oMove.second.isRunning()) oMove.second.cancel();
+        oMove.second.cancel();  // nothing when it has ended
         oMove = _aMoves.back();  // an element has one entry at most: order does not matter
         _aMoves.pop_back();
         return;
@@ -133,8 +133,14 @@ void CInterface::_stopMove(CGameObject* pObject) {
 }
 
 int CInterface::_buttonSlot(std::string_view szName) {
-    for (std::size_t i = 0; i < DYNAMIC_BUTTONS.size(); ++i)
-        if (szName == DYNAMIC_BUTTONS[i]) return static_cast<int>(i);
+    // The names with their lengths, measured once at compile time.
+    static constexpr auto s_aNames = [] {
+        std::array<std::string_view, DYNAMIC_BUTTONS.size()> a{};
+        for (std::size_t i = 0; i < a.size(); ++i) a[i] = DYNAMIC_BUTTONS[i];
+        return a;
+    }();
+    for (std::size_t i = 0; i < s_aNames.size(); ++i)
+        if (szName == s_aNames[i]) return static_cast<int>(i);
     return -1;
 }
 

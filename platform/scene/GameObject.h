@@ -19,19 +19,25 @@ class CComponent;
 
 // Weak handle to an object or a component. Reads as null once the target is
 // destroyed (after the end of the frame in which destroy() was called).
+//
+// The handle keeps the target's address beside its weak pointer: everything
+// that holds a handle runs on the main thread, so a target whose owners have
+// not all let go (a plain load of the use count) is alive for the whole call,
+// and get() needs no lock (two atomic read-modify-writes) of the weak pointer.
 template <class T>
 class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const std::shared_ptr<T>& p) : _w(p) {}
+    Ref(const std::shared_ptr<T>& p) : _w(p), _p(p.get()) {}
+    // From a weak pointer and the address it points to (no lock on the way).
+    Ref(std::weak_ptr<T> w, T* p) : _w(std::move(w)), _p(p) {}
     template <class U>
-    Ref(const Ref<U>& other) : _w(std::static_pointer_cast<T>(other.lock())) {}
+    Ref(const Ref<U>& other) : Ref(std::static_pointer_cast<T>(other.lock())) {}
 
     T* get() const {
-        auto p = _w.lock();
-        if (!p || p->isDestroyed()) return nullptr;
-        return p.get();  // owned by the scene tree, which outlives this call
+        if (!_p || _w.expired() || _p->isDestroyed()) return nullptr;
+        return _p;  // owned by the scene tree, which outlives this call
     }
     std::shared_ptr<T> lock() const {
         auto p = _w.lock();
@@ -41,10 +47,14 @@ public:
     T& operator*() const { return *get(); }  // only on a handle known to be present
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
-    void reset() { _w.reset(); }
+    void reset() {
+        _w.reset();
+        _p = nullptr;
+    }
 
 private:
     std::weak_ptr<T> _w;
+    T* _p = nullptr;
 };
 
 // Base of every component. Lifecycle, in order:
@@ -124,7 +134,7 @@ public:
     // Reparents, keeping the local position and scale. Null: becomes a root.
     void setParent(CGameObject* pParent);
     const std::vector<std::shared_ptr<CGameObject>>& children() const { return _aChildren; }
-    Ref<CGameObject> ref() { return Ref<CGameObject>(shared_from_this()); }
+    Ref<CGameObject> ref() { return Ref<CGameObject>(weak_from_this(), this); }
 
     // Direct child with exactly this name (active or not), or null.
     CGameObject* findChild(std::string_view szName) const;

@@ -21,7 +21,9 @@ public:
     void setColor(Color c) { _cColor = c; }
     // The default look when null; the desaturating "shaders/saturation" otherwise.
     std::shared_ptr<const CMaterial> material() const { return _pMaterial; }
-    void setMaterial(std::shared_ptr<const CMaterial> pMaterial) { _pMaterial = std::move(pMaterial); }
+    void setMaterial(const std::shared_ptr<const CMaterial>& pMaterial) {
+        if (_pMaterial != pMaterial) _pMaterial = pMaterial;  // the same one again: no count to touch
+    }
     bool visible() const { return _bVisible; }
     void setVisible(bool b) { _bVisible = b; }
     // Drawn bounds in world units (lower-left corner and size), centred on the

@@ -13,9 +13,16 @@ namespace {
 enum class EKind { Move, Scale, Fade, Value };
 
 struct CTweenState {
+    // Built in place with what every tween has; the members' own defaults do
+    // the rest (no zeroing of the whole state first, as a value-initialised
+    // aggregate would get).
+    CTweenState(std::uint64_t iId_, EKind eKind_, Ref<CGameObject>&& oTarget_, const CGameObject* pTarget_,
+                float fDuration_)
+        : iId(iId_), eKind(eKind_), oTarget(std::move(oTarget_)), pTarget(pTarget_), fDuration(fDuration_) {}
+
     std::uint64_t iId = 0;
     EKind eKind = EKind::Value;
-    std::weak_ptr<CGameObject> wTarget;
+    Ref<CGameObject> oTarget;
     const CGameObject* pTarget = nullptr;  // identity only, for cancelAll
     Vec3 vFrom{};
     Vec3 vTo{};
@@ -51,26 +58,21 @@ CTweenState* findTween(std::uint64_t iId) {
     return nullptr;
 }
 
-bool targetAlive(const CTweenState& t) {
-    auto p = t.wTarget.lock();
-    return p && !p->isDestroyed();
-}
+bool targetAlive(const CTweenState& t) { return t.oTarget.get() != nullptr; }
 
-CTweenHandle addTween(const char* szKind, const Ref<CGameObject>& oTarget, EKind eKind, float fDuration) {
-    auto pTarget = oTarget.lock();
+// The new tween, built in place at the end of the list (no state moved in).
+CTweenState* addTween(const char* szKind, Ref<CGameObject>&& oTarget, EKind eKind, float fDuration) {
+    CGameObject* pTarget = oTarget.get();
     if (!pTarget) {
         CDebug::log(std::string("CTween::") + szKind + ": target is absent; no tween started");
-        return CTweenHandle();
+        return nullptr;
     }
-    CTweenState t;
-    t.iId = tweens().iNextId++;
-    t.eKind = eKind;
-    t.wTarget = pTarget;
-    t.pTarget = pTarget.get();
-    t.fDuration = std::isfinite(fDuration) ? std::max(0.0f, fDuration) : 0.0f;
-    tweens().aTweens.push_back(std::move(t));
-    return CTweenHandle(tweens().aTweens.back().iId);
+    CTweens& oTweens = tweens();
+    return &oTweens.aTweens.emplace_back(oTweens.iNextId++, eKind, std::move(oTarget), pTarget,
+                                         std::isfinite(fDuration) ? std::max(0.0f, fDuration) : 0.0f);
 }
+
+CTweenHandle handleOf(const CTweenState* t) { return t ? CTweenHandle(t->iId) : CTweenHandle(); }
 
 Vec3 lerp(Vec3 a, Vec3 b, float f) { return a + (b - a) * f; }
 
@@ -165,34 +167,34 @@ bool CTweenHandle::isRunning() const {
 
 // --- Tweens -----------------------------------------------------------------------------
 
-CTweenHandle CTween::move(const Ref<CGameObject>& oTarget, Vec3 vTarget, float fDuration) {
-    CTweenHandle h = addTween("move", oTarget, EKind::Move, fDuration);
-    if (auto* t = findTween(h.id())) t->vTo = vTarget;
-    return h;
+CTweenHandle CTween::move(Ref<CGameObject> oTarget, Vec3 vTarget, float fDuration) {
+    CTweenState* t = addTween("move", std::move(oTarget), EKind::Move, fDuration);
+    if (t) t->vTo = vTarget;
+    return handleOf(t);
 }
 
-CTweenHandle CTween::scale(const Ref<CGameObject>& oTarget, Vec3 vTarget, float fDuration) {
-    CTweenHandle h = addTween("scale", oTarget, EKind::Scale, fDuration);
-    if (auto* t = findTween(h.id())) t->vTo = vTarget;
-    return h;
+CTweenHandle CTween::scale(Ref<CGameObject> oTarget, Vec3 vTarget, float fDuration) {
+    CTweenState* t = addTween("scale", std::move(oTarget), EKind::Scale, fDuration);
+    if (t) t->vTo = vTarget;
+    return handleOf(t);
 }
 
-CTweenHandle CTween::fade(const Ref<CGameObject>& oTarget, float fFrom, float fTo, float fDuration) {
-    CTweenHandle h = addTween("fade", oTarget, EKind::Fade, fDuration);
-    if (auto* t = findTween(h.id())) {
+CTweenHandle CTween::fade(Ref<CGameObject> oTarget, float fFrom, float fTo, float fDuration) {
+    CTweenState* t = addTween("fade", std::move(oTarget), EKind::Fade, fDuration);
+    if (t) {
         t->fFrom = fFrom;
         t->fTo = fTo;
     }
-    return h;
+    return handleOf(t);
 }
 
-CTweenHandle CTween::value(const Ref<CGameObject>& oTarget, float fFrom, float fTo, float fDuration) {
-    CTweenHandle h = addTween("value", oTarget, EKind::Value, fDuration);
-    if (auto* t = findTween(h.id())) {
+CTweenHandle CTween::value(Ref<CGameObject> oTarget, float fFrom, float fTo, float fDuration) {
+    CTweenState* t = addTween("value", std::move(oTarget), EKind::Value, fDuration);
+    if (t) {
         t->fFrom = fFrom;
         t->fTo = fTo;
     }
-    return h;
+    return handleOf(t);
 }
 
 void CTween::cancelAll(const CGameObject* pTarget) {
@@ -216,8 +218,8 @@ void CTween::advance(float fDeltaSeconds) {
     const std::size_t iCount = a.size();
     for (std::size_t i = 0; i < iCount && i < a.size(); ++i) {
         if (a[i].bDone) continue;
-        auto pTarget = a[i].wTarget.lock();
-        if (!pTarget || pTarget->isDestroyed()) {
+        CGameObject* pTarget = a[i].oTarget.get();
+        if (!pTarget) {
             a[i].bDone = true;  // ends with its target, silently
             continue;
         }

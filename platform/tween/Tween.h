@@ -52,14 +52,16 @@ private:
 
 class CTween {
 public:
+    // The target handle is taken by value: a temporary one (oObject.ref())
+    // moves into the tween with no count touched.
     // Position tween to vTarget (world coordinates unless setLocal()).
-    static CTweenHandle move(const Ref<CGameObject>& oTarget, Vec3 vTarget, float fDuration = 1.0f);
+    static CTweenHandle move(Ref<CGameObject> oTarget, Vec3 vTarget, float fDuration = 1.0f);
     // Local scale tween.
-    static CTweenHandle scale(const Ref<CGameObject>& oTarget, Vec3 vTarget, float fDuration = 1.0f);
+    static CTweenHandle scale(Ref<CGameObject> oTarget, Vec3 vTarget, float fDuration = 1.0f);
     // Alpha of every sprite and text of the object and all its children.
-    static CTweenHandle fade(const Ref<CGameObject>& oTarget, float fFrom, float fTo, float fDuration = 1.0f);
+    static CTweenHandle fade(Ref<CGameObject> oTarget, float fFrom, float fTo, float fDuration = 1.0f);
     // A bare value from fFrom to fTo, reported through setOnUpdate.
-    static CTweenHandle value(const Ref<CGameObject>& oTarget, float fFrom, float fTo, float fDuration = 1.0f);
+    static CTweenHandle value(Ref<CGameObject> oTarget, float fFrom, float fTo, float fDuration = 1.0f);
 
     // Cancels every tween of the object (not those of its children).
     static void cancelAll(const CGameObject* pTarget);
