@@ -7,13 +7,17 @@
 
 #include "core/CMain.h"
 
+#include <utility>
+
 Ref<CAdVideoManager> CAdVideoManager::s_oAdVideoManager;
 CAdVideoManager::ActionWithParam CAdVideoManager::_oCbCompleted;
+int CAdVideoManager::s_iStoredCount = 0;
 
 ZUNA_REGISTER_COMPONENT(CAdVideoManager);
 ZUNA_RESET_STATICS([] {
     CAdVideoManager::s_oAdVideoManager = nullptr;
     CAdVideoManager::_oCbCompleted = {};
+    CAdVideoManager::s_iStoredCount = 0;
 });
 
 void CAdVideoManager::start() {
@@ -39,6 +43,7 @@ void CAdVideoManager::playVideo(ActionWithParam cbCompleted) {
         return;
     }
     _oCbCompleted = std::move(cbCompleted);
+    ++s_iStoredCount;
     CAdsManager* pAds = CAdsManager::s_oAdsManager.get();
     if (pAds) pAds->setRewardedCallback(bindAction(weakSelf(), this, &CAdVideoManager::_onRewardEarned));
     _stopUpdate();
@@ -82,9 +87,12 @@ void CAdVideoManager::_noVideoAvailable() {
 }
 
 void CAdVideoManager::_answer(bool bResult) {
-    // A copy: the callback may start another video, which replaces the stored one.
-    const ActionWithParam cb = _oCbCompleted;
+    // Taken out for the call (the callback may start another video, which
+    // stores its own), then put back unless that happened.
+    const int iStored = s_iStoredCount;
+    ActionWithParam cb = std::exchange(_oCbCompleted, ActionWithParam{});
     if (cb) cb(bResult);
+    if (s_iStoredCount == iStored) _oCbCompleted = std::move(cb);
 }
 
 void CAdVideoManager::_stopUpdate() {

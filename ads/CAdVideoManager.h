@@ -25,6 +25,9 @@ public:
     static Ref<CAdVideoManager> s_oAdVideoManager;
     // Completion callback of the latest playVideo call.
     static ActionWithParam _oCbCompleted;
+    // How many callbacks have been stored there (an answer puts its callback
+    // back only when no newer one was stored meanwhile).
+    static int s_iStoredCount;
 
     // Runs one rewarded video for the page; the answer arrives through cbCompleted.
     void playVideo(ActionWithParam cbCompleted);

@@ -63,12 +63,12 @@ void CWebView::_createWebView() {
     // The callbacks capture nothing of this host: the view outlives it.
     s_oWebView->init(
         [](const std::string& szMessage) {
-            CDebug::log("CallFromJS[" + szMessage + "]");
+            CDebug::logJoined({"CallFromJS[", szMessage, "]"});
             communicatorManager::manageMessage(szMessage);
         },
-        [](const std::string& szError) { CDebug::log("CallOnError[" + szError + "]"); },
+        [](const std::string& szError) { CDebug::logJoined({"CallOnError[", szError, "]"}); },
         [](const std::string& szURL) {
-            CDebug::log("CallOnLoaded[" + szURL + "]");
+            CDebug::logJoined({"CallOnLoaded[", szURL, "]"});
             CDebug::log(szURL);
         });
 
@@ -91,6 +91,26 @@ void CWebView::loadURL(const std::string& szURL) {
 
 void CWebView::evaluateJS(const std::string& szScript) {
     if (s_oWebView) s_oWebView->evaluateJS(szScript);
+}
+
+void CWebView::evaluateJoined(std::span<const std::string_view> aParts) {
+    if (!s_oWebView) return;
+    // One buffer for every script; a script evaluated while the buffer is in
+    // use (the view calls back into the shell) gets a text of its own.
+    static std::string s_szBuffer;
+    static bool s_bInUse = false;
+    std::string szOwn;
+    std::string& szScript = s_bInUse ? szOwn : s_szBuffer;
+    const bool bBuffer = !s_bInUse;
+    szScript.clear();
+    for (const std::string_view sz : aParts) szScript.append(sz);
+    if (bBuffer) s_bInUse = true;
+    s_oWebView->evaluateJS(szScript);
+    if (!bBuffer) return;
+    s_bInUse = false;
+    // A large script's storage (a save's data) is not kept.
+    constexpr std::size_t MAX_KEPT = 64 * 1024;
+    if (s_szBuffer.capacity() > MAX_KEPT) std::string().swap(s_szBuffer);
 }
 
 // --- Opening games ------------------------------------------------------------------------

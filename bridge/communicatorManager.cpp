@@ -12,10 +12,12 @@
 #include "platform/json/Json.h"
 #include "store/gameStateManager.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -41,14 +43,29 @@ const std::string CLICK_PAUSE_CALL = "unityToGameOnClickPause()";
 const std::string UNMUTE_CALL = "unityToGameUnmute()", MUTE_CALL = "unityToGameMute()";
 const std::string RESUME_CALL = "unityToGameResume()", PAUSE_CALL = "unityToGamePause()";
 
-// The pieces joined in one allocation (a line or a call per page message).
-std::string joined(std::initializer_list<std::string_view> aParts) {
+// The pieces joined in one allocation.
+std::string joined(std::span<const std::string_view> aParts) {
     std::size_t iSize = 0;
     for (const std::string_view sz : aParts) iSize += sz.size();
     std::string szOut;
     szOut.reserve(iSize);
     for (const std::string_view sz : aParts) szOut.append(sz);
     return szOut;
+}
+std::string joined(std::initializer_list<std::string_view> aParts) {
+    return joined(std::span<const std::string_view>(aParts.begin(), aParts.size()));
+}
+
+// The parts of the page calls that a message makes: joined into a text by the
+// call functions, or by the web view host straight into its script buffer.
+std::array<std::string_view, 3> setLanguageParts(std::string_view szLang) {
+    return {"unityToGameSetLanguage('", szLang, "')"};
+}
+std::array<std::string_view, 5> rewardedEndedParts(bool bResult, std::string_view szCallback) {
+    return {"unityToGameRewardedEnded(", bResult ? "true" : "false", ",", szCallback, ")"};
+}
+std::array<std::string_view, 5> receiveSaveDataParts(std::string_view szData, std::string_view szCallback) {
+    return {"unityToGameReceiveSaveData(", szData, ",", szCallback, ")"};
 }
 }  // namespace
 
@@ -65,16 +82,14 @@ std::string communicatorManager::callAppVersion(const std::string& szVersion) {
     return joined({"unityToGameOnAppVersionID(", szVersion, ")"});
 }
 const std::string& communicatorManager::callStartPreloader() { return START_PRELOADER_CALL; }
-std::string communicatorManager::callSetLanguage(const std::string& szLang) {
-    return joined({"unityToGameSetLanguage('", szLang, "')"});
-}
+std::string communicatorManager::callSetLanguage(const std::string& szLang) { return joined(setLanguageParts(szLang)); }
 const std::string& communicatorManager::callStartGame() { return START_GAME_CALL; }
 const std::string& communicatorManager::callAudio(bool bAudioOn) { return bAudioOn ? UNMUTE_CALL : MUTE_CALL; }
 std::string communicatorManager::callRewardedEnded(bool bResult, const std::string& szCallback) {
-    return joined({"unityToGameRewardedEnded(", bResult ? "true" : "false", ",", szCallback, ")"});
+    return joined(rewardedEndedParts(bResult, szCallback));
 }
 std::string communicatorManager::callReceiveSaveData(const std::string& szData, const std::string& szCallback) {
-    return joined({"unityToGameReceiveSaveData(", szData, ",", szCallback, ")"});
+    return joined(receiveSaveDataParts(szData, szCallback));
 }
 const std::string& communicatorManager::callOnClickExit() { return CLICK_EXIT_CALL; }
 const std::string& communicatorManager::callOnClickHelp() { return CLICK_HELP_CALL; }
@@ -148,7 +163,7 @@ public:
         if (_szError.empty()) return true;
         if (!_bLogged) {
             _bLogged = true;
-            CDebug::log(joined({communicatorManager::IGNORED_PREFIX, _szError, " (action \"", _szAction, "\")"}));
+            CDebug::logJoined({communicatorManager::IGNORED_PREFIX, _szError, " (action \"", _szAction, "\")"});
         }
         return false;
     }
@@ -167,8 +182,8 @@ private:
     mutable bool _bLogged = false;
 };
 
-// The line is built in one allocation: this runs for every page text that is no message.
-void ignored(std::string_view szWhy) { CDebug::log(joined({communicatorManager::IGNORED_PREFIX, szWhy})); }
+// The log joins the line itself: this runs for every page text that is no message.
+void ignored(std::string_view szWhy) { CDebug::logJoined({communicatorManager::IGNORED_PREFIX, szWhy}); }
 
 void evaluate(const std::string& szScript) { CWebView::evaluateJS(szScript); }
 
@@ -243,7 +258,7 @@ void onGameInit(CFieldReader& oFields) {
     communicatorManager::s_szCurGameName.assign(szGameName);
     communicatorManager::s_szGameOrientation.assign(szOrientation);
     CDebug::log("game_init");
-    CDebug::log(joined({*szOrientationRaw, " ", szGameName}));
+    CDebug::logJoined({*szOrientationRaw, " ", szGameName});
     evaluate(communicatorManager::callStartPreloader());
     if (CInterface* pInterface = overlay())
         if (pInterface->isMenuActive()) pInterface->exitFromMenu();
@@ -269,8 +284,8 @@ void onGameReady() {
     } else {
         requestOrientation(3);  // landscape left; the overlay follows through the orientation watch
     }
-    CDebug::log(joined({"game_ready:", CMain::s_szLang}));
-    evaluate(communicatorManager::callSetLanguage(CMain::s_szLang));
+    CDebug::logJoined({"game_ready:", CMain::s_szLang});
+    CWebView::evaluateJoined(setLanguageParts(CMain::s_szLang));
     evaluate(communicatorManager::callStartGame());
     evaluate(communicatorManager::callAudio(CMain::s_bAudioActive));
 }
@@ -284,9 +299,9 @@ void onShowRewardedAd(CFieldReader& oFields) {
         return;
     }
     pVideo->playVideo(CAdVideoManager::ActionWithParam::free([szCallback](bool bResult) {
-        CDebug::log(joined({"CALLBACK OF THE END OF THE GAME WITH RESULT:", bResult ? "True" : "False",
-                            " AND CALLBACK:", szCallback}));
-        evaluate(communicatorManager::callRewardedEnded(bResult, szCallback));
+        CDebug::logJoined(
+            {"CALLBACK OF THE END OF THE GAME WITH RESULT:", bResult ? "True" : "False", " AND CALLBACK:", szCallback});
+        CWebView::evaluateJoined(rewardedEndedParts(bResult, szCallback));
     }));
 }
 
@@ -296,7 +311,7 @@ void onGetSaveData(CFieldReader& oFields) {
     if (!oFields.ok()) return;
     CDebug::log("LOADDATA");
     const std::string szData = gameStateManager::loadGame(szKey);
-    evaluate(communicatorManager::callReceiveSaveData(szData, szCallback));
+    CWebView::evaluateJoined(receiveSaveDataParts(szData, szCallback));
 }
 
 void onSetSaveData(CFieldReader& oFields) {
@@ -319,10 +334,10 @@ void onOpenLink(CFieldReader& oFields) {
     const std::optional<std::string_view> szRaw = oFields.rawView("link");
     const std::string_view szLinkView = oFields.strip(szRaw, "link");
     if (!oFields.ok()) return;
-    CDebug::log(std::string(*szRaw));
-    const std::string szLink(szLinkView);
-    CDebug::log(szLink);
-    openURL(szLink);
+    // The lines are the message's own text, handed to the log without a copy.
+    CDebug::log(*szRaw);
+    CDebug::log(szLinkView);
+    openURL(std::string(szLinkView));
 }
 
 // Reads the one field of an action that only logs (or does nothing).
@@ -332,9 +347,9 @@ bool readOnly(CFieldReader& oFields, const char* szField) {
 }
 
 void onLogMessage(CFieldReader& oFields) {
-    std::string szMessage = oFields.stripped("message");
+    const std::string_view szMessage = oFields.strippedView("message");
     if (!oFields.ok()) return;
-    CDebug::log(std::move(szMessage));
+    CDebug::log(szMessage);
 }
 
 // The actions, found by name in one pass over a table: the names are views

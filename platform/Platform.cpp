@@ -39,3 +39,22 @@ void CDebug::log(const std::string& szLine) {
 void CDebug::log(std::string&& szLine) {
     if (IDebugLog* pLog = services().pLog) pLog->take(std::move(szLine));
 }
+
+void CDebug::log(const char* szLine) { log(std::string_view(szLine)); }
+
+void CDebug::log(std::string_view szLine) {
+    if (IDebugLog* pLog = services().pLog) pLog->logView(szLine);
+}
+
+void CDebug::logJoined(std::initializer_list<std::string_view> aParts) {
+    if (IDebugLog* pLog = services().pLog) pLog->logJoined(aParts);
+}
+
+void IDebugLog::logJoined(std::initializer_list<std::string_view> aParts) {
+    std::size_t iSize = 0;
+    for (const std::string_view sz : aParts) iSize += sz.size();
+    std::string szLine;
+    szLine.reserve(iSize);
+    for (const std::string_view sz : aParts) szLine.append(sz);
+    take(std::move(szLine));
+}

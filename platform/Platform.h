@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -158,6 +159,12 @@ public:
     // The same for a line its caller gives up: a log that keeps its lines may
     // keep this one as it is instead of a copy.
     virtual void take(std::string&& szLine) { log(szLine); }
+    // The same for a line that lies elsewhere (a literal, a part of a message):
+    // a log may copy it straight into storage of its own.
+    virtual void logView(std::string_view szLine) { take(std::string(szLine)); }
+    // One line made of these parts, in order: a log may join them straight
+    // into storage of its own.
+    virtual void logJoined(std::initializer_list<std::string_view> aParts);
 };
 
 // --- SDKs (declared in platform/sdk/) -------------------------------------------------
@@ -205,6 +212,11 @@ public:
 class CDebug {
 public:
     static void log(const std::string& szLine);
-    // A line built for the log (or a literal) is handed over, not copied.
+    // A line built for the log is handed over, not copied.
     static void log(std::string&& szLine);
+    // A literal or a view: no string is built for it on the way.
+    static void log(const char* szLine);
+    static void log(std::string_view szLine);
+    // One line joined from its parts by the log itself.
+    static void logJoined(std::initializer_list<std::string_view> aParts);
 };

@@ -77,13 +77,13 @@ void CHeadlessWebView::setVisibility(bool bVisible) {
 
 void CHeadlessWebView::loadURL(const std::string& szURL) {
     _aOperations.push_back({EOperation::Load, _aLoads.size()});
-    _aLoads.push_back(szURL);
+    _aLoads.add(szURL);
     if (_bAutoLoaded) postLoaded(szURL);
 }
 
 void CHeadlessWebView::evaluateJS(const std::string& szScript) {
     _aOperations.push_back({EOperation::Script, _aScripts.size()});
-    _aScripts.push_back(szScript);
+    _aScripts.add(szScript);
     // A copy: the observer may replace itself.
     if (auto fnObserver = _fnScriptObserver) fnObserver(szScript);
 }
@@ -107,10 +107,10 @@ const std::vector<std::string>& CHeadlessWebView::operations() const {
                 _aOperationTexts.emplace_back(_aVisibility[r] ? "setVisibility(true)" : "setVisibility(false)");
                 break;
             case EOperation::Load:
-                _aOperationTexts.push_back("loadURL(" + _aLoads[r] + ")");
+                _aOperationTexts.push_back("loadURL(" + _aLoads.items()[r] + ")");
                 break;
             case EOperation::Script:
-                _aOperationTexts.push_back("evaluateJS(" + _aScripts[r] + ")");
+                _aOperationTexts.push_back("evaluateJS(" + _aScripts.items()[r] + ")");
                 break;
         }
     }
@@ -124,7 +124,7 @@ std::optional<CHeadlessWebView::Margins> CHeadlessWebView::margins() const {
 
 int CHeadlessWebView::countScripts(const std::string& szPart) const {
     int iCount = 0;
-    for (const std::string& szScript : _aScripts)
+    for (const std::string& szScript : _aScripts.items())
         if (szScript.find(szPart) != std::string::npos) ++iCount;
     return iCount;
 }

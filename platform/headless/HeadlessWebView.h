@@ -21,6 +21,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/headless/RecycledTexts.h"
 
 #include <functional>
 #include <memory>
@@ -68,13 +69,14 @@ public:
     // Visibility as last set (a new view starts hidden); every call in order.
     bool isVisible() const { return _bVisible; }
     const std::vector<bool>& visibilityHistory() const { return _aVisibility; }
-    const std::vector<std::string>& loadedURLs() const { return _aLoads; }
+    const std::vector<std::string>& loadedURLs() const { return _aLoads.items(); }
     std::string currentURL() const { return _aLoads.empty() ? std::string() : _aLoads.back(); }
-    const std::vector<std::string>& evaluatedScripts() const { return _aScripts; }
+    const std::vector<std::string>& evaluatedScripts() const { return _aScripts.items(); }
     // Number of evaluated scripts that contain szPart.
     int countScripts(const std::string& szPart) const;
     bool hasEvaluated(const std::string& szPart) const { return countScripts(szPart) > 0; }
-    // Forgets every record (not the callbacks).
+    // Forgets every record (not the callbacks); the texts' storage is kept
+    // for the next records.
     void clearRecords();
 
     // --- Playing the page -----------------------------------------------------------------
@@ -126,6 +128,6 @@ private:
     std::vector<Margins> _aMargins;
     bool _bVisible = false;
     std::vector<bool> _aVisibility;
-    std::vector<std::string> _aLoads;
-    std::vector<std::string> _aScripts;
+    CRecycledTexts _aLoads;
+    CRecycledTexts _aScripts;
 };

@@ -388,12 +388,149 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
     // Offsets are kept in 32 bits; a page message is far smaller.
     if (szText.size() > UINT32_MAX) return std::nullopt;
     simdjson::dom::element oRoot;
-    if (!domParse(szText, oRoot) || !oRoot.is_object()) return std::nullopt;
+    std::vector<CReplacedNumber> aReplaced;  // stays empty (and unallocated) for a page message
+    if (!domParse(szText, oRoot, &aReplaced) || !oRoot.is_object()) return std::nullopt;
 
     std::optional<CJsonMessage> oResult(std::in_place, CBuilt{});  // built in place: no move on return
     CJsonMessage& oMessage = *oResult;
     oMessage._pBorrowed = szText.data();
     oMessage._iSize = static_cast<std::uint32_t>(szText.size());
+    // The parser's index describes szText itself unless numbers were replaced.
+    const simdjson::internal::dom_parser_implementation& oStage = *domParser().implementation;
+    if (aReplaced.empty() && oMessage._fieldsFromIndex(oStage.structural_indexes.get(), oStage.n_structural_indexes))
+        return oResult;
+    if (!oMessage._fieldsFromScan()) return std::nullopt;
+    return oResult;
+}
+
+namespace {
+
+std::size_t trimmedEnd(std::string_view sz, std::size_t iEnd) {
+    while (iEnd > 0 && isSpace(sz[iEnd - 1])) --iEnd;
+    return iEnd;
+}
+
+// The parser's first stage leaves, for the text it validated, the offset of
+// every structural character ({ } [ ] : ,) and of the first character of
+// every other value (a string's opening quote, a number, true, false, null),
+// in order; nothing inside a string is listed. Reading a message's fields
+// from it visits a dozen offsets instead of every byte of the text.
+struct CStructuralIndex {
+    std::string_view szText;
+    const std::uint32_t* aIndex;
+    std::size_t iCount;
+
+    char at(std::size_t k) const { return szText[aIndex[k]]; }
+
+    // k at an opening brace or bracket; the entry of its closing one, or
+    // iCount when it is not found.
+    std::size_t closing(std::size_t k) const {
+        int iDepth = 0;
+        for (; k < iCount; ++k) {
+            const char c = at(k);
+            if (c == '{' || c == '[') {
+                ++iDepth;
+            } else if ((c == '}' || c == ']') && --iDepth == 0) {
+                return k;
+            }
+        }
+        return iCount;
+    }
+
+    // Calls fnMember(szName, bEscapedName, iValue, iValueEnd, kValue) for each
+    // member of the object whose opening brace is entry kOpen; fnMember
+    // returns false to stop. The entry of the closing brace, or iCount when
+    // the entries do not read as an object (or fnMember stopped).
+    template <class F>
+    std::size_t members(std::size_t kOpen, F&& fnMember) const {
+        std::size_t k = kOpen + 1;
+        if (k < iCount && at(k) == '}') return k;
+        while (k + 2 < iCount && at(k) == '"' && at(k + 1) == ':') {
+            // The name runs from after its opening quote to its closing quote,
+            // the last character before the colon's blanks.
+            const std::size_t iName = aIndex[k] + 1;
+            const std::size_t iNameEnd = trimmedEnd(szText, aIndex[k + 1]);
+            if (iNameEnd <= iName) return iCount;
+            const std::string_view szName = szText.substr(iName, iNameEnd - 1 - iName);
+            const bool bEscapedName = std::memchr(szName.data(), '\\', szName.size()) != nullptr;
+            const std::size_t kValue = k + 2;
+            const char c = at(kValue);
+            std::size_t kAfter, iValueEnd;
+            if (c == '{' || c == '[') {
+                const std::size_t kClose = closing(kValue);
+                if (kClose >= iCount) return iCount;
+                kAfter = kClose + 1;
+                iValueEnd = aIndex[kClose] + 1;
+            } else {
+                kAfter = kValue + 1;
+                if (kAfter >= iCount) return iCount;
+                iValueEnd = trimmedEnd(szText, aIndex[kAfter]);
+            }
+            if (kAfter >= iCount || !fnMember(szName, bEscapedName, aIndex[kValue], iValueEnd, kValue)) return iCount;
+            if (at(kAfter) == '}') return kAfter;
+            if (at(kAfter) != ',') return iCount;
+            k = kAfter + 1;
+        }
+        return iCount;
+    }
+};
+
+}  // namespace
+
+bool CJsonMessage::_fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCount) {
+    const std::string_view szText = _text();
+    if (!aIndex || iCount < 2) return false;
+    for (const std::size_t k : {std::size_t{0}, iCount - 1})
+        if (aIndex[k] >= szText.size()) return false;
+    const CStructuralIndex oIndex{szText, aIndex, iCount};
+    if (oIndex.at(0) != '{') return false;
+    const auto note = [&](std::string_view szName, bool bEscapedName, std::size_t iValue, std::size_t iValueEnd,
+                          std::size_t kValue) {
+        if (bEscapedName) return false;  // compared decoded: the scan does that
+        if (_find(szName)) return true;  // the first occurrence counts
+        Field oField{};
+        oField.iDecoded = -1;
+        oField.iNameOffset = static_cast<std::uint32_t>(szName.data() - szText.data());
+        oField.iNameLength = static_cast<std::uint32_t>(szName.size());
+        oField.iOffset = static_cast<std::uint32_t>(iValue);
+        oField.iLength = static_cast<std::uint32_t>(iValueEnd - iValue);
+        if (szText[iValue] == '{' && _iFields < INLINE_FIELDS) {
+            // An object among the first fields: its members are noted now (as
+            // long as there is room), for the nested reads.
+            const auto iParent = static_cast<std::uint8_t>(_iFields);
+            bool bAll = true;
+            const std::size_t kClose = oIndex.members(
+                kValue, [&](std::string_view szInner, bool bEscapedInner, std::size_t iInner, std::size_t iInnerEnd,
+                            std::size_t) {
+                    if (_iNested < INLINE_NESTED) {
+                        NestedField& oNested = _aNested[_iNested++];
+                        oNested.iNameOffset = static_cast<std::uint32_t>(szInner.data() - szText.data());
+                        oNested.iNameLength = static_cast<std::uint32_t>(szInner.size());
+                        oNested.iOffset = static_cast<std::uint32_t>(iInner);
+                        oNested.iLength = static_cast<std::uint32_t>(iInnerEnd - iInner);
+                        oNested.iParent = iParent;
+                        oNested.bEscapedName = bEscapedInner;
+                    } else {
+                        bAll = false;
+                    }
+                    return true;
+                });
+            if (kClose >= iCount) return false;
+            oField.bNestedNoted = bAll;
+        }
+        _add(oField);
+        return true;
+    };
+    if (oIndex.members(0, note) == iCount - 1) return true;
+    // Not as expected: forget what was noted, for the scan.
+    _iFields = 0;
+    _iNested = 0;
+    _aMoreFields.clear();
+    return false;
+}
+
+bool CJsonMessage::_fieldsFromScan() {
+    const std::string_view szText = _text();
     bool bOk = true;
     std::string szDecoded;
     const auto offset = [&](std::string_view sz) { return static_cast<std::uint32_t>(sz.data() - szText.data()); };
@@ -410,18 +547,18 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
             }
             szName = szDecoded;
         }
-        const bool bFirst = !oMessage._find(szName);  // the first occurrence counts
+        const bool bFirst = !_find(szName);  // the first occurrence counts
         std::size_t iValueEnd;
-        if (bFirst && szText[iValue] == '{' && oMessage._iFields < INLINE_FIELDS) {
+        if (bFirst && szText[iValue] == '{' && _iFields < INLINE_FIELDS) {
             // An object among the first fields: its members are noted on the
             // way (as long as there is room), for the nested reads.
-            const auto iParent = static_cast<std::uint8_t>(oMessage._iFields);
+            const auto iParent = static_cast<std::uint8_t>(_iFields);
             bool bAll = true;
             iValueEnd =
                 scanObject(szText, iValue, [&](std::string_view szInner, bool bEscapedInner, std::size_t iInner) {
                     const std::size_t iInnerEnd = skipValue(szText, iInner);
-                    if (oMessage._iNested < INLINE_NESTED) {
-                        NestedField& oNested = oMessage._aNested[oMessage._iNested++];
+                    if (_iNested < INLINE_NESTED) {
+                        NestedField& oNested = _aNested[_iNested++];
                         oNested.iNameOffset = offset(szInner);
                         oNested.iNameLength = static_cast<std::uint32_t>(szInner.size());
                         oNested.iOffset = static_cast<std::uint32_t>(iInner);
@@ -441,14 +578,13 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
         oField.iLength = static_cast<std::uint32_t>(iValueEnd - iValue);
         if (!bFirst) return iValueEnd;
         if (szName.data() == szDecoded.data()) {
-            oField.iDecoded = static_cast<int>(oMessage._aDecodedNames.size());
-            oMessage._aDecodedNames.push_back(szDecoded);
+            oField.iDecoded = static_cast<int>(_aDecodedNames.size());
+            _aDecodedNames.push_back(szDecoded);
         }
-        oMessage._add(oField);
+        _add(oField);
         return iValueEnd;
     });
-    if (!bOk) return std::nullopt;
-    return oResult;
+    return bOk;
 }
 
 std::string_view CJsonMessage::_name(const Field& oField) const {

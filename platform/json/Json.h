@@ -84,6 +84,12 @@ private:
     static constexpr std::size_t INLINE_NESTED = 6;
 
     std::string_view _text() const { return _pBorrowed ? std::string_view(_pBorrowed, _iSize) : _szOwned; }
+    // Notes the fields from the parser's index of the text's structural
+    // characters (aIndex, iCount entries); false, with nothing noted, when
+    // the index does not read as this object or a field's name holds an escape.
+    bool _fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCount);
+    // Notes the fields by scanning the text (any validated object).
+    bool _fieldsFromScan();
     const Field* _find(std::string_view szName) const;
     std::string_view _name(const Field& oField) const;
     void _add(const Field& oField);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -129,6 +130,29 @@ TEST_F(HeadlessServicesTest, LogIsCapturedInOrder) {
     EXPECT_EQ(log().indexOf("INTERNETAVAILABLE", 1), 2);
     EXPECT_EQ(log().indexOf("ENDSPLASHSCREEN"), -1);
     EXPECT_EQ(logLines().size(), 3u);
+}
+
+TEST_F(HeadlessServicesTest, RecordsReadExactlyAfterBeingCleared) {
+    // A cleared record's storage is reused: the next texts, shorter or longer
+    // than the ones before, read exactly as given.
+    const std::string szLong(300, 'x');
+    for (int iRound = 0; iRound < 3; ++iRound) {
+        log().clear();
+        webView().clearRecords();
+        application().clearRecords();
+        const std::string szURL = "https://a.example/" + std::string(static_cast<std::size_t>(40 * iRound), 'p');
+        CDebug::log(iRound == 1 ? "short" : szLong);
+        CDebug::logJoined({"CallFromJS[", szURL, "]"});
+        CDebug::log(std::string_view(szURL).substr(8));
+        webView().evaluateJS(iRound == 2 ? "unityToGameStartGame()" : szLong + szURL);
+        application().openURL(szURL);
+
+        EXPECT_EQ(logLines(), (std::vector<std::string>{iRound == 1 ? "short" : szLong, "CallFromJS[" + szURL + "]",
+                                                        szURL.substr(8)}));
+        EXPECT_EQ(webView().evaluatedScripts(),
+                  (std::vector<std::string>{iRound == 2 ? "unityToGameStartGame()" : szLong + szURL}));
+        EXPECT_EQ(application().openedURLs(), (std::vector<std::string>{szURL}));
+    }
 }
 
 }  // namespace

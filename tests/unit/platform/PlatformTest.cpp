@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -73,6 +75,11 @@ TEST_F(PlatformTest, DebugLogGoesToTheInstalledLogOnly) {
     const std::string szKept = "kept by the caller";
     CDebug::log(szKept);
     CDebug::log("");
+    // Views and joined parts reach it through the defaults, as whole lines.
+    const std::string_view szMessage = R"({"link":"https://a.example/"})";
+    CDebug::log(szMessage.substr(8, 20));
+    CDebug::logJoined({"CallFromJS[", szMessage, "]"});
+    CDebug::logJoined({});
 
     CRecordingLog oSecond;
     oServices.pLog = &oSecond;
@@ -82,7 +89,9 @@ TEST_F(PlatformTest, DebugLogGoesToTheInstalledLogOnly) {
     CPlatform::uninstall();
     CDebug::log("after uninstall");
 
-    EXPECT_EQ(oFirst.aLines, (std::vector<std::string>{"CallFromJS[{\"action\":\"x\"}]", szKept, ""}));
+    EXPECT_EQ(oFirst.aLines,
+              (std::vector<std::string>{"CallFromJS[{\"action\":\"x\"}]", szKept, "", "\"https://a.example/\"",
+                                        "CallFromJS[{\"link\":\"https://a.example/\"}]", ""}));
     EXPECT_EQ(oSecond.aLines, (std::vector<std::string>{"LOADDATA"}));
 }
 
