@@ -46,8 +46,8 @@ void CInterface::start() {
     _oMenuConfigPanel = nullptr;
     CGameObject* pSelf = gameObject();
 
-    _oZunaLoading = pSelf->findChild("zuna_loading") ? pSelf->findChild("zuna_loading")->ref() : nullptr;
-    if (!_oZunaLoading) CDebug::log("CInterface: child zuna_loading missing from the overlay template");
+    _oZunaLoading.oObject = pSelf->findChild("zuna_loading") ? pSelf->findChild("zuna_loading")->ref() : nullptr;
+    if (!_oZunaLoading.get()) CDebug::log("CInterface: child zuna_loading missing from the overlay template");
     if (CText* pText = textAt(_oZunaLoading.get(), "text/Text")) {
         _oTextLoading = pText->gameObject()->getComponentRef<CText>();
         setLanguage();
@@ -64,30 +64,30 @@ void CInterface::start() {
 
     std::weak_ptr<const void> wSelf = weakSelf();
     if (CGameObject* pHeader = pSelf->findChild("zuna_header")) {
-        _oZunaHeader = pHeader->ref();
+        _oZunaHeader.oObject = pHeader->ref();
         if (CGfxButton* pBut = buttonOf(pHeader)) {
             pBut->addEventListener(settings::ON_MOUSE_UP, bindAction(wSelf, this, &CInterface::onHome));
             pBut->_bScale = false;
         }
-        place(pHeader, _vHeaderPos);
+        place(_oZunaHeader, _vHeaderPos);
     } else {
         CDebug::log("CInterface: child zuna_header missing from the overlay template");
     }
 
     if (CGameObject* pHome = pSelf->findChild("Home")) {
-        _oHomeBut = pHome->ref();
+        _oHomeBut.oObject = pHome->ref();
         if (CGfxButton* pBut = buttonOf(pHome))
             pBut->addEventListener(settings::ON_MOUSE_UP, bindAction(wSelf, this, &CInterface::_tryOnHome));
-        place(pHome, _vHomePos);
+        place(_oHomeBut, _vHomePos);
     } else {
         CDebug::log("CInterface: child Home missing from the overlay template");
     }
 
     if (CGameObject* pMenu = pSelf->findChild("Menu")) {
-        _oConfigBut = pMenu->ref();
+        _oConfigBut.oObject = pMenu->ref();
         if (CGfxButton* pBut = buttonOf(pMenu))
             pBut->addEventListener(settings::ON_MOUSE_UP, bindAction(wSelf, this, &CInterface::_onConfig));
-        place(pMenu, _vConfigPos);
+        place(_oConfigBut, _vConfigPos);
     } else {
         CDebug::log("CInterface: child Menu missing from the overlay template");
     }
@@ -106,30 +106,27 @@ void CInterface::_setHomeVisible(bool bVisible) {
     setVisible(_oHomeBut.get(), bVisible, _oHomeRenderer, _oHomeHitArea);
 }
 
-void CInterface::slide(CGameObject* pObject, Vec3 vTarget, float fDuration, float fDelay) {
+void CInterface::slide(CSlidingElement& oElement, Vec3 vTarget, float fDuration, float fDelay) {
+    CGameObject* pObject = oElement.get();
     if (!pObject) return;
     // A new movement replaces the element's running one: a bar sent out
     // while its delayed entry is pending must not come back in afterwards.
-    _stopMove(pObject);
-    CTweenHandle oTween = CTween::move(pObject->ref(), vTarget, fDuration).setLocal().setEase(EEase::OutQuad);
-    if (fDelay > 0.0f) oTween.setDelay(fDelay);
-    _aMoves.emplace_back(pObject, oTween);
+    _stopMove(oElement);
+    oElement.oSlide = CTween::move(pObject->ref(), vTarget,
+                                   CMoveSettings{fDuration, fDelay, EEase::OutQuad, /*bLocal=*/true});
 }
 
-void CInterface::place(CGameObject* pObject, Vec3 v) {
+void CInterface::place(CSlidingElement& oElement, Vec3 v) {
+    CGameObject* pObject = oElement.get();
     if (!pObject) return;
-    _stopMove(pObject);  // a slide still running would carry it off again
+    _stopMove(oElement);  // a slide still running would carry it off again
     pObject->setLocalPosition(v);
 }
 
-void CInterface::_stopMove(CGameObject* pObject) {
-    for (auto& oMove : _aMoves) {
-        if (oMove.first != pObject) continue;
-        oMove.second.cancel();  // nothing when it has ended
-        oMove = _aMoves.back();  // an element has one entry at most: order does not matter
-        _aMoves.pop_back();
-        return;
-    }
+void CInterface::_stopMove(CSlidingElement& oElement) {
+    if (oElement.oSlide.id() == 0) return;
+    oElement.oSlide.cancel();  // nothing when it has ended
+    oElement.oSlide = CTweenHandle();
 }
 
 int CInterface::_buttonSlot(std::string_view szName) {
@@ -139,6 +136,9 @@ int CInterface::_buttonSlot(std::string_view szName) {
         for (std::size_t i = 0; i < a.size(); ++i) a[i] = DYNAMIC_BUTTONS[i];
         return a;
     }();
+    // Callers mostly pass the constants themselves: their address is enough.
+    for (std::size_t i = 0; i < DYNAMIC_BUTTONS.size(); ++i)
+        if (szName.data() == DYNAMIC_BUTTONS[i] && szName.size() == s_aNames[i].size()) return static_cast<int>(i);
     for (std::size_t i = 0; i < s_aNames.size(); ++i)
         if (szName == s_aNames[i]) return static_cast<int>(i);
     return -1;
@@ -203,8 +203,7 @@ void CInterface::hideButton(std::string_view szName) {
         return;
     }
     CDynamicButton& oSlot = _aDynamicBut[static_cast<std::size_t>(iSlot)];
-    CGameObject* pBut = oSlot.oObject.get();
-    slide(pBut, _vDynButStartPos);
+    slide(oSlot, _vDynButStartPos);
     oSlot.bShown = false;
     if (CGfxButton* pGfx = oSlot.oButton.get()) pGfx->enable(false);
     reorderButton();
@@ -215,7 +214,7 @@ void CInterface::reorderButton() {
     const float Y = screen_manager::s_iOffsetY;
     const bool bPortrait = layout_links::isPortrait();
     int k = 0;
-    for (const CDynamicButton& oSlot : _aDynamicBut) {  // in DYNAMIC_BUTTONS order
+    for (CDynamicButton& oSlot : _aDynamicBut) {  // in DYNAMIC_BUTTONS order
         if (!oSlot.bShown) continue;
         CGameObject* pBut = oSlot.oObject.get();
         float w = 0.0f;
@@ -224,14 +223,14 @@ void CInterface::reorderButton() {
         const float p = 4.4f - (w * 0.5f + 1.0f) * static_cast<float>(k);
         const Vec3 vTarget = bPortrait ? Vec3{p - X, _vDynButStartPos.y, _vDynButStartPos.z}
                                        : Vec3{_vDynButStartPos.x, p - Y, _vDynButStartPos.z};
-        slide(pBut, vTarget);
+        slide(oSlot, vTarget);
         ++k;
     }
 }
 
 void CInterface::_resetDynamicButtonPos() {
-    for (const CDynamicButton& oSlot : _aDynamicBut)
-        if (!oSlot.bShown) place(oSlot.oObject.get(), _vDynButStartPos);
+    for (CDynamicButton& oSlot : _aDynamicBut)
+        if (!oSlot.bShown) place(oSlot, _vDynButStartPos);
 }
 
 void CInterface::setPortrait() {
@@ -244,10 +243,10 @@ void CInterface::setPortrait() {
         _vHomePos = {X - 4.4f, 8.6f - Y, Z};
         _vConfigPos = {X - 2.63f, 8.6f - Y, Z};
         _setHomeVisible(true);
-        place(_oHomeBut.get(), _vHomePos + Vec3{0.0f, 3.0f, 0.0f});
-        slide(_oHomeBut.get(), _vHomePos);
-        place(_oConfigBut.get(), _vConfigPos + Vec3{0.0f, 3.0f, 0.0f});
-        slide(_oConfigBut.get(), _vConfigPos, TWEEN_TIME, 0.3f);
+        place(_oHomeBut, _vHomePos + Vec3{0.0f, 3.0f, 0.0f});
+        slide(_oHomeBut, _vHomePos);
+        place(_oConfigBut, _vConfigPos + Vec3{0.0f, 3.0f, 0.0f});
+        slide(_oConfigBut, _vConfigPos, TWEEN_TIME, 0.3f);
     } else if (iState != settings::STATE_LOADING) {
         entryHomeInterface();
     } else {
@@ -270,14 +269,14 @@ void CInterface::setLandscape() {
     _vConfigPos = {X - 8.6f, _vHomePos.y + 1.77f, Z};
     if (layout_links::appState() == settings::STATE_GAME) {
         _setHomeVisible(true);
-        place(_oHomeBut.get(), _vHomePos - Vec3{3.0f, 0.0f, 0.0f});
-        slide(_oHomeBut.get(), _vHomePos);
-        place(_oConfigBut.get(), _vConfigPos - Vec3{3.0f, 0.0f, 0.0f});
-        slide(_oConfigBut.get(), _vConfigPos, TWEEN_TIME, 0.3f);
+        place(_oHomeBut, _vHomePos - Vec3{3.0f, 0.0f, 0.0f});
+        slide(_oHomeBut, _vHomePos);
+        place(_oConfigBut, _vConfigPos - Vec3{3.0f, 0.0f, 0.0f});
+        slide(_oConfigBut, _vConfigPos, TWEEN_TIME, 0.3f);
     } else {
         _setHomeVisible(false);
-        place(_oHomeBut.get(), _vHomePos);
-        place(_oConfigBut.get(), _vConfigPos);
+        place(_oHomeBut, _vHomePos);
+        place(_oConfigBut, _vConfigPos);
     }
     _resetDynamicButtonPos();
 }
@@ -287,22 +286,22 @@ void CInterface::_placeHomeLayout() {
     _vHomePos = {X - 4.4f, _vDynButStartPos.y, _vDynButStartPos.z};
     _vConfigPos = {4.4f - X, _vDynButStartPos.y, _vDynButStartPos.z};
     _setHomeVisible(false);
-    place(_oHomeBut.get(), _vHomePos);
+    place(_oHomeBut, _vHomePos);
 }
 
 void CInterface::entryHomeInterface() {
     _placeHomeLayout();
     if (layout_links::gameOrientation() == "landscape")
-        place(_oConfigBut.get(), {-8.53f, _vDynButStartPos.y, _vDynButStartPos.z});
-    slide(_oConfigBut.get(), _vConfigPos);
-    slide(_oZunaHeader.get(), _vHeaderPos);
+        place(_oConfigBut, {-8.53f, _vDynButStartPos.y, _vDynButStartPos.z});
+    slide(_oConfigBut, _vConfigPos);
+    slide(_oZunaHeader, _vHeaderPos);
 }
 
 void CInterface::cleanHomeInterface() {
-    slide(_oZunaHeader.get(), {_vHeaderPos.x, 12.0f, _vHeaderPos.z});
+    slide(_oZunaHeader, {_vHeaderPos.x, 12.0f, _vHeaderPos.z});
     if (CGameObject* pConfig = _oConfigBut.get()) {
         const Vec3 v = pConfig->localPosition();
-        slide(pConfig, {8.6f, v.y, v.z});
+        slide(_oConfigBut, {8.6f, v.y, v.z});
     }
 }
 
@@ -310,14 +309,14 @@ void CInterface::insertLoadingBar() {
     CGameObject* pBar = _oZunaLoading.get();
     if (!pBar) return;
     const Vec3 v = pBar->localPosition();
-    slide(pBar, {v.x, 8.45f - screen_manager::s_iOffsetY, v.z}, TWEEN_TIME, 0.3f);
+    slide(_oZunaLoading, {v.x, 8.45f - screen_manager::s_iOffsetY, v.z}, TWEEN_TIME, 0.3f);
 }
 
 void CInterface::removeLoadingBar() {
     CGameObject* pBar = _oZunaLoading.get();
     if (!pBar) return;
     const Vec3 v = pBar->localPosition();
-    slide(pBar, {v.x, 11.2f, v.z}, 0.35f);
+    slide(_oZunaLoading, {v.x, 11.2f, v.z}, 0.35f);
 }
 
 void CInterface::resetInterface() {
@@ -335,7 +334,7 @@ void CInterface::onHome(const CParamList* /*aParam*/) {
     for (const char* szName : DYNAMIC_BUTTONS) hideButton(szName);
     if (CGameObject* pHome = _oHomeBut.get()) {
         const Vec3 v = pHome->localPosition();
-        slide(pHome, {v.x, v.y + 3.0f, v.z});
+        slide(_oHomeBut, {v.x, v.y + 3.0f, v.z});
     }
     layout_links::loadHomePage();
 }

@@ -119,28 +119,34 @@ protected:
     void onDestroy() override;
 
 private:
+    // An element the overlay moves, with the handle of its running slide, so
+    // that a new movement finds the one it replaces without a search.
+    struct CSlidingElement {
+        Ref<CGameObject> oObject;
+        CTweenHandle oSlide;
+        CGameObject* get() const { return oObject.get(); }
+    };
     // Moves an element with the overlay's slide (local, ease-out quadratic),
     // or puts it in place at once; either ends the element's running slide.
-    void slide(CGameObject* pObject, Vec3 vTarget, float fDuration = TWEEN_TIME, float fDelay = 0.0f);
-    void place(CGameObject* pObject, Vec3 v);
-    void _stopMove(CGameObject* pObject);
+    void slide(CSlidingElement& oElement, Vec3 vTarget, float fDuration = TWEEN_TIME, float fDelay = 0.0f);
+    void place(CSlidingElement& oElement, Vec3 v);
+    static void _stopMove(CSlidingElement& oElement);
     // Shows or hides the home button (hidden, it takes no touches).
     void _setHomeVisible(bool bVisible);
     // A game button's place in DYNAMIC_BUTTONS, or -1 for another name.
     static int _buttonSlot(std::string_view szName);
 
     Ref<CGameObject> _oMenuConfigPanel;
-    Ref<CGameObject> _oZunaHeader;
-    Ref<CGameObject> _oZunaLoading;
-    Ref<CGameObject> _oHomeBut;
-    Ref<CGameObject> _oConfigBut;
+    CSlidingElement _oZunaHeader;
+    CSlidingElement _oZunaLoading;
+    CSlidingElement _oHomeBut;
+    CSlidingElement _oConfigBut;
     // The home button's look and touch area, found once (see setVisible).
     Ref<CSpriteRenderer> _oHomeRenderer;
     Ref<CHitArea> _oHomeHitArea;
     // The game buttons, by their place in DYNAMIC_BUTTONS (every page
     // message that shows or hides one looks it up: no map, no string built).
-    struct CDynamicButton {
-        Ref<CGameObject> oObject;
+    struct CDynamicButton : CSlidingElement {
         Ref<CGfxButton> oButton;  // its button component, found once
         bool bBuilt = false;      // createDynamicButton made it
         bool bShown = false;
@@ -151,8 +157,5 @@ private:
     Vec3 _vHomePos{};
     Vec3 _vConfigPos{};
     Ref<CText> _oTextLoading;
-    // The running slide of each element: a handful of elements, so a short
-    // list searched in place, which allocates nothing once it has grown.
-    std::vector<std::pair<const CGameObject*, CTweenHandle>> _aMoves;
     bool _bStarted = false;
 };

@@ -58,6 +58,9 @@ CTweenState* findTween(std::uint64_t iId) {
     return nullptr;
 }
 
+// Durations and delays: negative or not a number counts as none.
+float seconds(float f) { return std::isfinite(f) ? std::max(0.0f, f) : 0.0f; }
+
 bool targetAlive(const CTweenState& t) { return t.oTarget.get() != nullptr; }
 
 // The new tween, built in place at the end of the list (no state moved in).
@@ -68,8 +71,7 @@ CTweenState* addTween(const char* szKind, Ref<CGameObject>&& oTarget, EKind eKin
         return nullptr;
     }
     CTweens& oTweens = tweens();
-    return &oTweens.aTweens.emplace_back(oTweens.iNextId++, eKind, std::move(oTarget), pTarget,
-                                         std::isfinite(fDuration) ? std::max(0.0f, fDuration) : 0.0f);
+    return &oTweens.aTweens.emplace_back(oTweens.iNextId++, eKind, std::move(oTarget), pTarget, seconds(fDuration));
 }
 
 CTweenHandle handleOf(const CTweenState* t) { return t ? CTweenHandle(t->iId) : CTweenHandle(); }
@@ -132,7 +134,7 @@ float apply(const CTweenState& t, CGameObject& oTarget, float fEase, bool bEnd) 
 // --- Handle -----------------------------------------------------------------------------
 
 CTweenHandle& CTweenHandle::setDelay(float fSeconds) {
-    if (auto* t = findTween(_iId)) t->fDelay = std::isfinite(fSeconds) ? std::max(0.0f, fSeconds) : 0.0f;
+    if (auto* t = findTween(_iId)) t->fDelay = seconds(fSeconds);
     return *this;
 }
 
@@ -170,6 +172,17 @@ bool CTweenHandle::isRunning() const {
 CTweenHandle CTween::move(Ref<CGameObject> oTarget, Vec3 vTarget, float fDuration) {
     CTweenState* t = addTween("move", std::move(oTarget), EKind::Move, fDuration);
     if (t) t->vTo = vTarget;
+    return handleOf(t);
+}
+
+CTweenHandle CTween::move(Ref<CGameObject> oTarget, Vec3 vTarget, const CMoveSettings& oSettings) {
+    CTweenState* t = addTween("move", std::move(oTarget), EKind::Move, oSettings.fDuration);
+    if (t) {
+        t->vTo = vTarget;
+        t->fDelay = seconds(oSettings.fDelay);
+        t->eEase = oSettings.eEase;
+        t->bLocal = oSettings.bLocal;
+    }
     return handleOf(t);
 }
 

@@ -50,12 +50,23 @@ private:
     std::uint64_t _iId = 0;
 };
 
+// A move's settings given when it starts, as setDelay(), setEase() and
+// setLocal() would set them after: for callers that start many moves, no
+// lookup of the new tween per setting.
+struct CMoveSettings {
+    float fDuration = 1.0f;
+    float fDelay = 0.0f;
+    EEase eEase = EEase::OutExpo;
+    bool bLocal = false;
+};
+
 class CTween {
 public:
     // The target handle is taken by value: a temporary one (oObject.ref())
     // moves into the tween with no count touched.
     // Position tween to vTarget (world coordinates unless setLocal()).
     static CTweenHandle move(Ref<CGameObject> oTarget, Vec3 vTarget, float fDuration = 1.0f);
+    static CTweenHandle move(Ref<CGameObject> oTarget, Vec3 vTarget, const CMoveSettings& oSettings);
     // Local scale tween.
     static CTweenHandle scale(Ref<CGameObject> oTarget, Vec3 vTarget, float fDuration = 1.0f);
     // Alpha of every sprite and text of the object and all its children.

@@ -50,6 +50,29 @@ TEST_F(TweenTest, MoveDefaultsToOneSecondOutExpoInWorldCoordinates) {
     EXPECT_EQ(oObj->worldPosition(), (Vec3{11, 1, 0}));
 }
 
+TEST_F(TweenTest, AMoveGivenItsSettingsRunsAsOneSetAfterItStarts) {
+    auto oParent = CGameObject::create("parent");
+    oParent->setLocalPosition({10, 0, 0});
+    struct Case {
+        float fDelay;
+        EEase eEase;
+        bool bLocal;
+    };
+    const Case aCases[] = {{0.2f, EEase::InCubic, true}, {0.0f, EEase::OutQuad, false}, {-1.0f, EEase::Linear, true}};
+    for (const Case& c : aCases) {
+        auto oChained = CGameObject::create("chained", oParent.get());
+        auto oGiven = CGameObject::create("given", oParent.get());
+        CTweenHandle h = CTween::move(oChained, {3, 2, 0}, 0.5f).setEase(c.eEase).setDelay(c.fDelay);
+        if (c.bLocal) h.setLocal();
+        CTween::move(oGiven, {3, 2, 0}, CMoveSettings{0.5f, c.fDelay, c.eEase, c.bLocal});
+        for (int i = 0; i < 12; ++i) {
+            CScene::tick(0.07f);
+            EXPECT_EQ(oGiven->localPosition(), oChained->localPosition()) << "delay " << c.fDelay << " step " << i;
+        }
+        EXPECT_EQ(oGiven->localPosition(), c.bLocal ? (Vec3{3, 2, 0}) : (Vec3{-7, 2, 0}));
+    }
+}
+
 TEST_F(TweenTest, DelayedTweensStartFromWhereTheObjectIsWhenTheirDelayEnds) {
     // The attention pulse: four scale tweens at once, each delayed behind the last.
     auto oButton = CGameObject::create("button");
