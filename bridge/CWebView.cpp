@@ -1,5 +1,6 @@
 #include "bridge/CWebView.h"
 
+#include "bridge/CScratchText.h"
 #include "bridge/communicatorManager.h"
 #include "core/CMain.h"
 #include "core/settings.h"
@@ -95,22 +96,8 @@ void CWebView::evaluateJS(const std::string& szScript) {
 
 void CWebView::evaluateJoined(std::span<const std::string_view> aParts) {
     if (!s_oWebView) return;
-    // One buffer for every script; a script evaluated while the buffer is in
-    // use (the view calls back into the shell) gets a text of its own.
-    static std::string s_szBuffer;
-    static bool s_bInUse = false;
-    std::string szOwn;
-    std::string& szScript = s_bInUse ? szOwn : s_szBuffer;
-    const bool bBuffer = !s_bInUse;
-    szScript.clear();
-    for (const std::string_view sz : aParts) szScript.append(sz);
-    if (bBuffer) s_bInUse = true;
-    s_oWebView->evaluateJS(szScript);
-    if (!bBuffer) return;
-    s_bInUse = false;
-    // A large script's storage (a save's data) is not kept.
-    constexpr std::size_t MAX_KEPT = 64 * 1024;
-    if (s_szBuffer.capacity() > MAX_KEPT) std::string().swap(s_szBuffer);
+    CScratchText oScript(aParts);
+    s_oWebView->evaluateJS(oScript.text());
 }
 
 // --- Opening games ------------------------------------------------------------------------

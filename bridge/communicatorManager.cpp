@@ -2,6 +2,7 @@
 
 #include "ads/CAdVideoManager.h"
 #include "ads/CAdsManager.h"
+#include "bridge/CScratchText.h"
 #include "bridge/CWebView.h"
 #include "bridge/servicesMessages.h"
 #include "core/CMain.h"
@@ -127,18 +128,19 @@ public:
     CFieldReader(const CJsonMessage& oMessage, std::string_view szAction) : _oMessage(oMessage), _szAction(szAction) {}
 
     // Raw JSON text of a top-level field (or of szObject.szName), read in
-    // place; none, with the failure noted, when absent.
-    std::optional<std::string_view> rawView(const char* szName, const char* szObject = nullptr) {
+    // place; none, with the failure noted, when absent. The names are views:
+    // a literal's length is known when compiled.
+    std::optional<std::string_view> rawView(std::string_view szName, std::string_view szObject = {}) {
         if (!_szError.empty()) return std::nullopt;
         const std::optional<std::string_view> szRaw =
-            szObject ? _oMessage.rawFieldView(szObject, szName) : _oMessage.rawFieldView(szName);
+            szObject.empty() ? _oMessage.rawFieldView(szName) : _oMessage.rawFieldView(szObject, szName);
         if (!szRaw) _fail(MISSING_FIELD_PREFIX + "\"" + _label(szName, szObject) + "\"");
         return szRaw;
     }
 
     // Stripped text of a raw field that rawView read (empty after a failure).
-    std::string_view strip(const std::optional<std::string_view>& szRaw, const char* szName,
-                           const char* szObject = nullptr) {
+    std::string_view strip(const std::optional<std::string_view>& szRaw, std::string_view szName,
+                           std::string_view szObject = {}) {
         if (!szRaw) return {};
         if (szRaw->size() < 2) {
             _fail("field \"" + _label(szName, szObject) + "\" too short: " + std::string(*szRaw));
@@ -148,10 +150,10 @@ public:
     }
 
     // Stripped text of a field, in place or as the action's own copy.
-    std::string_view strippedView(const char* szName, const char* szObject = nullptr) {
+    std::string_view strippedView(std::string_view szName, std::string_view szObject = {}) {
         return strip(rawView(szName, szObject), szName, szObject);
     }
-    std::string stripped(const char* szName, const char* szObject = nullptr) {
+    std::string stripped(std::string_view szName, std::string_view szObject = {}) {
         return std::string(strippedView(szName, szObject));
     }
 
@@ -169,8 +171,8 @@ public:
     }
 
 private:
-    static std::string _label(const char* szName, const char* szObject) {
-        return szObject ? std::string(szObject) + "." + szName : std::string(szName);
+    static std::string _label(std::string_view szName, std::string_view szObject) {
+        return szObject.empty() ? std::string(szName) : joined({szObject, ".", szName});
     }
     void _fail(const std::string& szWhy) {
         if (_szError.empty()) _szError = szWhy;
@@ -337,11 +339,13 @@ void onOpenLink(CFieldReader& oFields) {
     // The lines are the message's own text, handed to the log without a copy.
     CDebug::log(*szRaw);
     CDebug::log(szLinkView);
-    openURL(std::string(szLinkView));
+    CScratchText oLink;
+    oLink.text().assign(szLinkView);
+    openURL(oLink.text());
 }
 
 // Reads the one field of an action that only logs (or does nothing).
-bool readOnly(CFieldReader& oFields, const char* szField) {
+bool readOnly(CFieldReader& oFields, std::string_view szField) {
     oFields.strippedView(szField);
     return oFields.ok();
 }

@@ -8,8 +8,8 @@
 // lives, and drops the shell's callbacks when the shell lets it go.
 class CHeadlessShellWebView : public IWebView {
 public:
-    CHeadlessShellWebView(std::weak_ptr<CHeadlessWebView*> wRecorder, int iView)
-        : _wRecorder(std::move(wRecorder)), _iView(iView) {}
+    CHeadlessShellWebView(const std::shared_ptr<CHeadlessWebView*>& pRecorder, int iView)
+        : _wRecorder(pRecorder), _pRecorder(*pRecorder), _iView(iView) {}
     ~CHeadlessShellWebView() override {
         if (CHeadlessWebView* pRecorder = _recorder()) pRecorder->_detachShell(_iView);
     }
@@ -32,11 +32,11 @@ public:
     }
 
 private:
-    CHeadlessWebView* _recorder() const {
-        auto pAlive = _wRecorder.lock();
-        return pAlive ? *pAlive : nullptr;
-    }
+    // The recorder while it lives. Main thread only, so no lock is taken: the
+    // handle tells whether the recorder is gone, the pointer where it is.
+    CHeadlessWebView* _recorder() const { return _wRecorder.expired() ? nullptr : _pRecorder; }
     std::weak_ptr<CHeadlessWebView*> _wRecorder;
+    CHeadlessWebView* _pRecorder;
     int _iView;
 };
 
@@ -85,7 +85,9 @@ void CHeadlessWebView::evaluateJS(const std::string& szScript) {
     _aOperations.push_back({EOperation::Script, _aScripts.size()});
     _aScripts.add(szScript);
     // A copy: the observer may replace itself.
-    if (auto fnObserver = _fnScriptObserver) fnObserver(szScript);
+    if (!_fnScriptObserver) return;
+    const auto fnObserver = _fnScriptObserver;
+    fnObserver(szScript);
 }
 
 // --- Records ---------------------------------------------------------------------------------
