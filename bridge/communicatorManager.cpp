@@ -203,6 +203,13 @@ void openURL(const std::string& szURL) {
 
 CInterface* overlay() { return CInterface::s_oInterface.get(); }
 
+// szOut = sz, sz lying elsewhere (in the message): a plain copy into the
+// storage szOut keeps, without the library's general replace.
+void assignText(std::string& szOut, std::string_view sz) {
+    szOut.resize(sz.size());
+    if (!sz.empty()) std::memcpy(szOut.data(), sz.data(), sz.size());
+}
+
 void showButton(const char* szButton, bool bShow) {
     if (CInterface* pInterface = overlay()) {
         if (bShow)
@@ -257,8 +264,8 @@ void onGameInit(CFieldReader& oFields) {
     const std::string_view szGameName = oFields.strippedView("gamename", "params");
     if (!oFields.ok()) return;
 
-    communicatorManager::s_szCurGameName.assign(szGameName);
-    communicatorManager::s_szGameOrientation.assign(szOrientation);
+    assignText(communicatorManager::s_szCurGameName, szGameName);
+    assignText(communicatorManager::s_szGameOrientation, szOrientation);
     CDebug::log("game_init");
     CDebug::logJoined({*szOrientationRaw, " ", szGameName});
     evaluate(communicatorManager::callStartPreloader());

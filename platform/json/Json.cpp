@@ -592,21 +592,28 @@ std::string_view CJsonMessage::_name(const Field& oField) const {
     return _text().substr(oField.iNameOffset, oField.iNameLength);
 }
 
+namespace {
+// Whether oField (of a message whose text starts at pText) is named szName.
+// Runs for every field of every message: names of another length or first
+// character are told apart without a library call.
+template <class Field>
+bool isNamed(const Field& oField, const char* pText, const std::vector<std::string>& aDecoded,
+             std::string_view szName) {
+    if (oField.iDecoded >= 0) return aDecoded[static_cast<std::size_t>(oField.iDecoded)] == szName;
+    if (oField.iNameLength != szName.size()) return false;
+    if (szName.empty()) return true;
+    const char* pName = pText + oField.iNameOffset;
+    return pName[0] == szName[0] && std::memcmp(pName, szName.data(), szName.size()) == 0;
+}
+}  // namespace
+
 const CJsonMessage::Field* CJsonMessage::_find(std::string_view szName) const {
-    // Runs for every field of every message: names of another length or
-    // first character are told apart without a library call.
-    const std::string_view szText = _text();
-    const auto named = [&](const Field& oField) {
-        if (oField.iDecoded >= 0) return _aDecodedNames[static_cast<std::size_t>(oField.iDecoded)] == szName;
-        if (oField.iNameLength != szName.size()) return false;
-        if (szName.empty()) return true;
-        const char* pName = szText.data() + oField.iNameOffset;
-        return pName[0] == szName[0] && std::memcmp(pName, szName.data(), szName.size()) == 0;
-    };
+    const char* pText = _text().data();
     for (std::size_t i = 0; i < _iFields; ++i)
-        if (named(_aFields[i])) return &_aFields[i];
+        if (isNamed(_aFields[i], pText, _aDecodedNames, szName)) return &_aFields[i];
+    if (_aMoreFields.empty()) return nullptr;
     for (const Field& oField : _aMoreFields)
-        if (named(oField)) return &oField;
+        if (isNamed(oField, pText, _aDecodedNames, szName)) return &oField;
     return nullptr;
 }
 
