@@ -477,6 +477,19 @@ struct CStructuralIndex {
 
 }  // namespace
 
+bool CJsonMessage::_noteNested(std::uint8_t iParent, std::string_view szName, bool bEscapedName, std::size_t iValue,
+                               std::size_t iValueEnd) {
+    if (_iNested >= INLINE_NESTED) return false;
+    NestedField& oNested = _aNested[_iNested++];
+    oNested.iNameOffset = static_cast<std::uint32_t>(szName.data() - _text().data());
+    oNested.iNameLength = static_cast<std::uint32_t>(szName.size());
+    oNested.iOffset = static_cast<std::uint32_t>(iValue);
+    oNested.iLength = static_cast<std::uint32_t>(iValueEnd - iValue);
+    oNested.iParent = iParent;
+    oNested.bEscapedName = bEscapedName;
+    return true;
+}
+
 bool CJsonMessage::_fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCount) {
     const std::string_view szText = _text();
     if (!aIndex || iCount < 2) return false;
@@ -502,17 +515,7 @@ bool CJsonMessage::_fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCo
             const std::size_t kClose = oIndex.members(
                 kValue, [&](std::string_view szInner, bool bEscapedInner, std::size_t iInner, std::size_t iInnerEnd,
                             std::size_t) {
-                    if (_iNested < INLINE_NESTED) {
-                        NestedField& oNested = _aNested[_iNested++];
-                        oNested.iNameOffset = static_cast<std::uint32_t>(szInner.data() - szText.data());
-                        oNested.iNameLength = static_cast<std::uint32_t>(szInner.size());
-                        oNested.iOffset = static_cast<std::uint32_t>(iInner);
-                        oNested.iLength = static_cast<std::uint32_t>(iInnerEnd - iInner);
-                        oNested.iParent = iParent;
-                        oNested.bEscapedName = bEscapedInner;
-                    } else {
-                        bAll = false;
-                    }
+                    bAll = _noteNested(iParent, szInner, bEscapedInner, iInner, iInnerEnd) && bAll;
                     return true;
                 });
             if (kClose >= iCount) return false;
@@ -557,17 +560,7 @@ bool CJsonMessage::_fieldsFromScan() {
             iValueEnd =
                 scanObject(szText, iValue, [&](std::string_view szInner, bool bEscapedInner, std::size_t iInner) {
                     const std::size_t iInnerEnd = skipValue(szText, iInner);
-                    if (_iNested < INLINE_NESTED) {
-                        NestedField& oNested = _aNested[_iNested++];
-                        oNested.iNameOffset = offset(szInner);
-                        oNested.iNameLength = static_cast<std::uint32_t>(szInner.size());
-                        oNested.iOffset = static_cast<std::uint32_t>(iInner);
-                        oNested.iLength = static_cast<std::uint32_t>(iInnerEnd - iInner);
-                        oNested.iParent = iParent;
-                        oNested.bEscapedName = bEscapedInner;
-                    } else {
-                        bAll = false;
-                    }
+                    bAll = _noteNested(iParent, szInner, bEscapedInner, iInner, iInnerEnd) && bAll;
                     return iInnerEnd;
                 });
             oField.bNestedNoted = bAll;

@@ -90,6 +90,10 @@ private:
     bool _fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCount);
     // Notes the fields by scanning the text (any validated object).
     bool _fieldsFromScan();
+    // Notes a member (szName as written, in the text) of the object field
+    // iParent; false when there is no room left.
+    bool _noteNested(std::uint8_t iParent, std::string_view szName, bool bEscapedName, std::size_t iValue,
+                     std::size_t iValueEnd);
     const Field* _find(std::string_view szName) const;
     std::string_view _name(const Field& oField) const;
     void _add(const Field& oField);
