@@ -386,6 +386,8 @@ void CAutomation::_cmdState(Reply fnReply) {
     sz += ",\"audio\":" + boolean(_oProbe.fnAudio ? _oProbe.fnAudio() : false);
     sz += ",\"volume\":" + number(_oPlatform.audio().masterVolume());
     sz += ",\"timescale\":" + number(CTime::timeScale());
+    sz += ",\"frames\":" + std::to_string(CTime::frameCount());
+    sz += ",\"clock\":" + number(CTime::unscaledTime());
     sz += ",\"orientation\":" + jsonString(oDevice.screenHeight() >= oDevice.screenWidth() ? "portrait" : "landscape");
     if (CWebKitView* pView = _oPlatform.webView()) {
         const auto& a = pView->margins();

@@ -101,6 +101,7 @@ CDeviceWindow::~CDeviceWindow() {
     // The window may already be destroyed (by GTK at shutdown); the reference
     // taken at creation keeps the pointer valid to find that out.
     g_signal_handlers_disconnect_by_data(_pWindow, this);
+    if (_iTimerId) g_source_remove(_iTimerId);
     if (!_bWindowDestroyed) {
         if (_iTickId) gtk_widget_remove_tick_callback(_pSceneArea, _iTickId);
         gtk_window_destroy(_pWindow);
@@ -236,8 +237,7 @@ void CDeviceWindow::_buildWidgets() {
                      })),
                      this);
 
-    _iTickId = gtk_widget_add_tick_callback(_pSceneArea, reinterpret_cast<GtkTickCallback>(&CDeviceWindow::_onTick),
-                                            this, nullptr);
+    _tickOnFrameClock();
 }
 
 void CDeviceWindow::present() { gtk_window_present(_pWindow); }
@@ -277,26 +277,64 @@ void CDeviceWindow::setTargetFrameRate(int iFramesPerSecond) {
         return;
     }
     _iTargetFps = std::min(iFramesPerSecond, 240);
+    if (_iTimerId) _tickOnTimer();  // at the new rate
 }
 
-int CDeviceWindow::_onTick(GtkWidget*, GdkFrameClock* pClock, void* pSelf) {
+void CDeviceWindow::_tickOnFrameClock() {
+    if (_iTimerId) g_source_remove(_iTimerId);
+    _iTimerId = 0;
+    _iTickId = gtk_widget_add_tick_callback(
+        _pSceneArea, reinterpret_cast<GtkTickCallback>(&CDeviceWindow::_onFrameClockTick), this, nullptr);
+}
+
+void CDeviceWindow::_tickOnTimer() {
+    if (_iTickId) gtk_widget_remove_tick_callback(_pSceneArea, _iTickId);
+    _iTickId = 0;
+    if (_iTimerId) g_source_remove(_iTimerId);
+    // The priority of the frame clock's own frames, so that page messages and
+    // input keep the same turn against the ticks as on the frame clock.
+    const auto iIntervalMs = static_cast<unsigned>(std::max(1, (1000 + _iTargetFps / 2) / _iTargetFps));
+    _iTimerId = g_timeout_add_full(GDK_PRIORITY_REDRAW, iIntervalMs, &CDeviceWindow::_onTimerTick, this, nullptr);
+}
+
+int CDeviceWindow::_onFrameClockTick(GtkWidget*, GdkFrameClock* pClock, void* pSelf) {
     auto* p = static_cast<CDeviceWindow*>(pSelf);
-    std::int64_t iNow = gdk_frame_clock_get_frame_time(pClock);
-    double fInterval = 1e6 / p->_iTargetFps;
-    if (p->_iLastTickUs == 0) {
-        p->_iLastTickUs = iNow;
-        p->_tick(static_cast<float>(1.0 / p->_iTargetFps));
-        return G_SOURCE_CONTINUE;
+    p->_tickAt(gdk_frame_clock_get_frame_time(pClock));
+    if (p->_bWindowDestroyed || p->_iStillTicks < STILL_TICKS_FOR_TIMER) return G_SOURCE_CONTINUE;
+    // Removing the callback from inside it is what returning REMOVE does.
+    p->_iTickId = 0;
+    p->_tickOnTimer();
+    return G_SOURCE_REMOVE;
+}
+
+int CDeviceWindow::_onTimerTick(void* pSelf) {
+    auto* p = static_cast<CDeviceWindow*>(pSelf);
+    if (p->_bWindowDestroyed) {
+        p->_iTimerId = 0;
+        return G_SOURCE_REMOVE;
     }
-    std::int64_t iElapsed = iNow - p->_iLastTickUs;
-    // A frame clock faster than the shell's rate skips frames; a little slack
+    p->_tickAt(g_get_monotonic_time());
+    if (p->_iStillTicks > 0) return G_SOURCE_CONTINUE;
+    p->_iTimerId = 0;
+    p->_tickOnFrameClock();
+    return G_SOURCE_REMOVE;
+}
+
+void CDeviceWindow::_tickAt(std::int64_t iNow) {
+    double fInterval = 1e6 / _iTargetFps;
+    if (_iLastTickUs == 0) {
+        _iLastTickUs = iNow;
+        _tick(static_cast<float>(1.0 / _iTargetFps));
+        return;
+    }
+    std::int64_t iElapsed = iNow - _iLastTickUs;
+    // A clock faster than the shell's rate skips frames; a little slack
     // keeps 60 on a 60 Hz clock whose frames jitter.
-    if (static_cast<double>(iElapsed) < fInterval * 0.8) return G_SOURCE_CONTINUE;
-    p->_iLastTickUs = iNow;
+    if (static_cast<double>(iElapsed) < fInterval * 0.8) return;
+    _iLastTickUs = iNow;
     // Long stalls (window hidden, debugger) do not jump the scene ahead.
     float fDelta = std::min(static_cast<float>(iElapsed / 1e6), 0.25f);
-    p->_tick(fDelta);
-    return G_SOURCE_CONTINUE;
+    _tick(fDelta);
 }
 
 void CDeviceWindow::_tick(float fDelta) {
@@ -314,6 +352,9 @@ void CDeviceWindow::_tick(float fDelta) {
     if (!sameDrawing(oFrame, _oDrawn)) {
         _oDrawn = oFrame;
         gtk_widget_queue_draw(_pSceneArea);
+        _iStillTicks = 0;
+    } else {
+        ++_iStillTicks;
     }
     _updateStatus();
     // Hooks may add hooks: run the due ones from a copy.

@@ -71,7 +71,18 @@ public:
     void screenshot(const std::string& szFile, std::function<void(bool bOk, const std::string& szError)> fnDone);
 
 private:
-    static int _onTick(GtkWidget* pWidget, GdkFrameClock* pClock, void* pSelf);
+    // The scene ticks on the window's frame clock while its drawing changes
+    // and on a plain timer at the same rate once it has stayed the same for
+    // STILL_TICKS_FOR_TIMER ticks: every frame of the frame clock costs the
+    // windowing system a round trip, drawn or not. A tick that changes the
+    // drawing goes back to the frame clock, in step with the display.
+    static constexpr int STILL_TICKS_FOR_TIMER = 30;
+    static int _onFrameClockTick(GtkWidget* pWidget, GdkFrameClock* pClock, void* pSelf);
+    static int _onTimerTick(void* pSelf);
+    void _tickOnFrameClock();
+    void _tickOnTimer();
+    // Ticks the scene if a frame's interval has passed since the last tick.
+    void _tickAt(std::int64_t iNowUs);
     void _tick(float fDelta);
     void _buildWidgets();
     void _updateStatus();
@@ -94,7 +105,9 @@ private:
     int _iTargetFps = 60;
     std::int64_t _iLastTickUs = 0;
     std::int64_t _iTicks = 0;
-    unsigned _iTickId = 0;
+    unsigned _iTickId = 0;   // the frame-clock tick callback, when ticking on it
+    unsigned _iTimerId = 0;  // the timer source, when ticking on it
+    int _iStillTicks = 0;    // ticks in a row that left the drawing as it was
     bool _bPressOnScreens = false;  // the current press went to a simulated screen
     Vec2 _vPointer{};
     std::string _szStatus;

@@ -65,6 +65,18 @@ class Device(unittest.TestCase):
     def post(self, **message):
         self.sim.post(message)
 
+    def test_0_the_scene_keeps_its_clock_while_nothing_moves(self):
+        # The bar has settled and nothing moves on the home page: the scene
+        # still ticks at its rate, on real time (its timers and tweens run on it).
+        before = self.sim.ok("state")
+        self.sim.ok("wait", ms=1500)
+        after = self.sim.ok("state")
+        frames = after["frames"] - before["frames"]
+        seconds = after["clock"] - before["clock"]
+        self.assertGreater(seconds, 1.2, (before, after))
+        self.assertGreater(frames, 30, (before, after))
+        self.assertLessEqual(frames, seconds * 66, "more ticks than the 60 a second asked for")
+
     def test_1_options_reach_the_shell_and_the_store_is_in_the_users_data_folder(self):
         state = self.sim.ok("state")
         self.assertEqual(state["state"], 2)
