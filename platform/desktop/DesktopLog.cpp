@@ -50,15 +50,12 @@ bool CDesktopLog::openFile(const std::string& szFile) {
 void CDesktopLog::log(const std::string& szLine) {
     _szHeld += szLine;
     _szHeld += '\n';
-    // Outside an event of the main loop nothing would write it soon; the
-    // first line of an event goes out at once, as it always did (a reader may
-    // time it); the event's further lines wait for the loop.
-    const bool bInEvent = g_main_depth() > 0;
-    if (!bInEvent || !_bWroteInEvent) flush();
-    if (bInEvent) {
-        _bWroteInEvent = true;
+    // Outside an event of the main loop nothing would write it soon; an
+    // event's lines wait for the loop and go out together, in one write.
+    if (g_main_depth() > 0)
         _holdForLoop();
-    }
+    else
+        flush();
     if (_pFile) {
         std::fprintf(_pFile, "%s\n", szLine.c_str());
         std::fflush(_pFile);
@@ -78,7 +75,6 @@ void CDesktopLog::_holdForLoop() {
 }
 
 void CDesktopLog::flush() {
-    _bWroteInEvent = false;
     if (_szHeld.empty()) return;
     // Whatever standard error's stdio buffer holds goes first, to keep the order.
     std::fflush(stderr);

@@ -2,12 +2,12 @@
 // a file; kept for the automation mode ("log" and "until") until taken.
 // Main thread only (a backend's worker thread hands its lines over first).
 //
-// Standard error usually is a pipe that another process reads. The first
-// line of a main-loop event goes out at once; the event's further lines go
-// out together, just before the loop next waits: two wake-ups of the reader
-// instead of one per line (a page message writes three to five). Outside the
-// main loop each line goes out at once. The file gets each line as it is
-// logged.
+// Standard error usually is a pipe that another process reads, and each
+// write wakes that reader. The lines of a main-loop event go out together,
+// just before the loop next waits: one write per event instead of one per
+// line (a page message writes three to five, and its answer to the page has
+// gone out by then). Outside the main loop each line goes out at once. The
+// file gets each line as it is logged.
 #pragma once
 
 #include "platform/Platform.h"
@@ -45,7 +45,6 @@ private:
     std::FILE* _pFile = nullptr;
     std::string _szHeld;           // lines for standard error, not yet written
     GSource* _pFlusher = nullptr;  // writes _szHeld before the main loop waits
-    bool _bWroteInEvent = false;   // a line of the current event went out already
     std::vector<std::string> _aPending;
     std::function<void(const std::string&)> _fnListener;
 };

@@ -195,9 +195,8 @@ TEST(DesktopLog, KeepsLinesUntilTakenAndCopiesThemToTheFile) {
     EXPECT_EQ(szAll, "from an earlier run\nCallFromJS[{\"action\":\"init_homepage\"}]\nENDSPLASHSCREEN\nafter\n");
 }
 
-// Standard error gets every line in order: at once outside the main loop and
-// for the first line of a main-loop event, the event's further lines together
-// before the loop waits again.
+// Standard error gets every line in order: at once outside the main loop, a
+// main-loop event's lines together before the loop waits again.
 TEST(DesktopLog, WritesStandardErrorLinesInOrderBeforeTheLoopWaits) {
     CTempFolder oDir("zuna-log-stderr");
     const std::string szFile = oDir.path() + "/stderr.txt";
@@ -237,7 +236,7 @@ TEST(DesktopLog, WritesStandardErrorLinesInOrderBeforeTheLoopWaits) {
     dup2(iSaved, STDERR_FILENO);
     close(iSaved);
     EXPECT_EQ(szOutside, "first\n");
-    EXPECT_EQ(szInEvent, "first\nsecond\n");
+    EXPECT_EQ(szInEvent, "first\n");
     EXPECT_EQ(szAfterEvent, "first\nsecond\nthird\n");
     EXPECT_EQ(readAll(), "first\nsecond\nthird\nfourth\n");
 }
