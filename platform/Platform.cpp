@@ -40,8 +40,6 @@ void CDebug::log(std::string&& szLine) {
     if (IDebugLog* pLog = services().pLog) pLog->take(std::move(szLine));
 }
 
-void CDebug::log(const char* szLine) { log(std::string_view(szLine)); }
-
 void CDebug::log(std::string_view szLine) {
     if (IDebugLog* pLog = services().pLog) pLog->logView(szLine);
 }

@@ -214,8 +214,9 @@ public:
     static void log(const std::string& szLine);
     // A line built for the log is handed over, not copied.
     static void log(std::string&& szLine);
-    // A literal or a view: no string is built for it on the way.
-    static void log(const char* szLine);
+    // A literal or a view: no string is built for it on the way (a
+    // literal's length is known where it is written).
+    static void log(const char* szLine) { log(std::string_view(szLine)); }
     static void log(std::string_view szLine);
     // One line joined from its parts by the log itself.
     static void logJoined(std::initializer_list<std::string_view> aParts);
