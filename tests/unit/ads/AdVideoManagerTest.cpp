@@ -130,3 +130,25 @@ TEST_F(AdVideoManager, AnAnswerAfterItsCallerIsGoneIsDropped) {
     EXPECT_EQ(iCalls, 0);
     EXPECT_FALSE(video()->isVideoShowing());
 }
+
+TEST_F(AdVideoManager, AnAnswerThatStartsAnotherVideoLeavesThatOnesCallerInCharge) {
+    // The first request finds no video; its answer asks again, and by then a
+    // video is loaded: the second caller, not the first, gets the close.
+    std::vector<std::string> aCalls;
+    video()->playVideo(CAdVideoManager::ActionWithParam::free([&](bool b) {
+        aCalls.push_back(std::string("first:") + (b ? "true" : "false"));
+        loadVideo();
+        video()->playVideo(CAdVideoManager::ActionWithParam::free(
+            [&](bool b2) { aCalls.push_back(std::string("second:") + (b2 ? "true" : "false")); }));
+    }));
+    EXPECT_EQ(aCalls, std::vector<std::string>{"first:false"});
+    ASSERT_TRUE(video()->isVideoShowing());
+    sdk().lastRewarded()->simulateEarnedReward();
+    sdk().lastRewarded()->simulateClosed();
+    advanceFrames(1);
+    EXPECT_EQ(aCalls, (std::vector<std::string>{"first:false", "second:true"}));
+    // Each request got exactly one answer, a later stray close none.
+    sdk().lastRewarded()->simulateClosed();
+    advanceFrames(1);
+    EXPECT_EQ(aCalls.size(), 2u);
+}
