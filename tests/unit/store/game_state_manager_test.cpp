@@ -38,7 +38,7 @@ TEST_F(CGameStateManagerTest, LargeSavesLoadExactlyWhateverTheirHead) {
     std::string szBig = R"({"blob":")";
     while (szBig.size() < 300 * 1024) szBig += R"(","gamedata":["x"]}-)";
     szBig += R"("})";
-    for (const std::string szModel : {std::string("Pixel 9"), std::string(5000, 'm')}) {
+    for (const std::string& szModel : {std::string("Pixel 9"), std::string(5000, 'm')}) {
         SCOPED_TRACE(szModel.size());
         device().setDeviceModel(szModel);
         for (int i = 0; i < 2; ++i) {  // the second load knows the value is large
