@@ -101,7 +101,7 @@ CDeviceWindow::~CDeviceWindow() {
     // The window may already be destroyed (by GTK at shutdown); the reference
     // taken at creation keeps the pointer valid to find that out.
     g_signal_handlers_disconnect_by_data(_pWindow, this);
-    if (_iTimerId) g_source_remove(_iTimerId);
+    _stopTimer();
     if (!_bWindowDestroyed) {
         if (_iTickId) gtk_widget_remove_tick_callback(_pSceneArea, _iTickId);
         gtk_window_destroy(_pWindow);
@@ -277,12 +277,11 @@ void CDeviceWindow::setTargetFrameRate(int iFramesPerSecond) {
         return;
     }
     _iTargetFps = std::min(iFramesPerSecond, 240);
-    if (_iTimerId) _tickOnTimer();  // at the new rate
+    if (_pTimer) _tickOnTimer();  // at the new rate
 }
 
 void CDeviceWindow::_tickOnFrameClock() {
-    if (_iTimerId) g_source_remove(_iTimerId);
-    _iTimerId = 0;
+    _stopTimer();
     _iTickId = gtk_widget_add_tick_callback(
         _pSceneArea, reinterpret_cast<GtkTickCallback>(&CDeviceWindow::_onFrameClockTick), this, nullptr);
 }
@@ -290,12 +289,30 @@ void CDeviceWindow::_tickOnFrameClock() {
 void CDeviceWindow::_tickOnTimer() {
     if (_iTickId) gtk_widget_remove_tick_callback(_pSceneArea, _iTickId);
     _iTickId = 0;
-    if (_iTimerId) g_source_remove(_iTimerId);
-    // The priority of the frame clock's own frames, so that page messages and
+    _stopTimer();
+    // A source woken at a time to the microsecond (a GLib timeout counts
+    // whole milliseconds: 17 ms would tick 59 times a second), at the
+    // priority of the frame clock's own frames, so that page messages and
     // input keep the same turn against the ticks as on the frame clock.
-    const auto iIntervalMs = static_cast<unsigned>(std::max(1, (1000 + _iTargetFps / 2) / _iTargetFps));
-    _iTimerId = g_timeout_add_full(GDK_PRIORITY_REDRAW, iIntervalMs, &CDeviceWindow::_onTimerTick, this, nullptr);
+    static GSourceFuncs s_oAtReadyTime = {
+        nullptr, nullptr, [](GSource*, GSourceFunc fn, gpointer p) { return fn(p); }, nullptr, nullptr, nullptr};
+    _pTimer = g_source_new(&s_oAtReadyTime, sizeof(GSource));
+    g_source_set_name(_pTimer, "scene ticks");
+    g_source_set_priority(_pTimer, GDK_PRIORITY_REDRAW);
+    g_source_set_callback(_pTimer, &CDeviceWindow::_onTimerTick, this, nullptr);
+    _iNextTickUs = std::max(_iLastTickUs, g_get_monotonic_time()) + _intervalUs();
+    g_source_set_ready_time(_pTimer, _iNextTickUs);
+    g_source_attach(_pTimer, nullptr);
 }
+
+void CDeviceWindow::_stopTimer() {
+    if (!_pTimer) return;
+    g_source_destroy(_pTimer);
+    g_source_unref(_pTimer);
+    _pTimer = nullptr;
+}
+
+std::int64_t CDeviceWindow::_intervalUs() const { return 1000000 / _iTargetFps; }
 
 int CDeviceWindow::_onFrameClockTick(GtkWidget*, GdkFrameClock* pClock, void* pSelf) {
     auto* p = static_cast<CDeviceWindow*>(pSelf);
@@ -310,14 +327,20 @@ int CDeviceWindow::_onFrameClockTick(GtkWidget*, GdkFrameClock* pClock, void* pS
 int CDeviceWindow::_onTimerTick(void* pSelf) {
     auto* p = static_cast<CDeviceWindow*>(pSelf);
     if (p->_bWindowDestroyed) {
-        p->_iTimerId = 0;
+        p->_stopTimer();
         return G_SOURCE_REMOVE;
     }
-    p->_tickAt(g_get_monotonic_time());
-    if (p->_iStillTicks > 0) return G_SOURCE_CONTINUE;
-    p->_iTimerId = 0;
-    p->_tickOnFrameClock();
-    return G_SOURCE_REMOVE;
+    const std::int64_t iNow = g_get_monotonic_time();
+    p->_tickAt(iNow);
+    if (p->_iStillTicks == 0) {
+        p->_tickOnFrameClock();
+        return G_SOURCE_REMOVE;
+    }
+    // On schedule, or from now when the loop fell a whole frame behind.
+    p->_iNextTickUs += p->_intervalUs();
+    if (p->_iNextTickUs <= iNow) p->_iNextTickUs = iNow + p->_intervalUs();
+    g_source_set_ready_time(p->_pTimer, p->_iNextTickUs);
+    return G_SOURCE_CONTINUE;
 }
 
 void CDeviceWindow::_tickAt(std::int64_t iNow) {

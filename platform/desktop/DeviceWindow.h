@@ -24,6 +24,7 @@ typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkFrameClock GdkFrameClock;
+typedef struct _GSource GSource;
 
 class CDesktopDevice;
 class CSimulatedScreens;
@@ -81,6 +82,8 @@ private:
     static int _onTimerTick(void* pSelf);
     void _tickOnFrameClock();
     void _tickOnTimer();
+    void _stopTimer();
+    std::int64_t _intervalUs() const;
     // Ticks the scene if a frame's interval has passed since the last tick.
     void _tickAt(std::int64_t iNowUs);
     void _tick(float fDelta);
@@ -105,8 +108,9 @@ private:
     int _iTargetFps = 60;
     std::int64_t _iLastTickUs = 0;
     std::int64_t _iTicks = 0;
-    unsigned _iTickId = 0;   // the frame-clock tick callback, when ticking on it
-    unsigned _iTimerId = 0;  // the timer source, when ticking on it
+    unsigned _iTickId = 0;        // the frame-clock tick callback, when ticking on it
+    GSource* _pTimer = nullptr;   // the timer source, when ticking on it
+    std::int64_t _iNextTickUs = 0;  // when the timer next ticks
     int _iStillTicks = 0;    // ticks in a row that left the drawing as it was
     bool _bPressOnScreens = false;  // the current press went to a simulated screen
     Vec2 _vPointer{};
