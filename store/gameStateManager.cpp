@@ -184,13 +184,13 @@ std::string gameStateManager::loadGame(const std::string& szKey, ActionWithParam
 }
 
 bool gameStateManager::saveGame(const std::string& szKey, const std::string& szData, ActionWithParam cbCompleted) {
-    if (isReservedKey(szKey)) {
-        CDebug::log("gameStateManager::saveGame: \"" + szKey + "\" holds the player's list; save refused");
-        return false;
-    }
     _oCbSaveCompleted = orNull(std::move(cbCompleted));
 
-    IKeyValueStore* pStore = storeOrLog("saveGame");
+    // A refused save still completes: a caller waiting on its callback hears
+    // the end of every save, stored or not.
+    const bool bReserved = isReservedKey(szKey);
+    if (bReserved) CDebug::log("gameStateManager::saveGame: \"" + szKey + "\" holds the player's list; save refused");
+    IKeyValueStore* pStore = bReserved ? nullptr : storeOrLog("saveGame");
     bool bStored = false;
     if (pStore) {
         IDevice* pDevice = CPlatform::device();

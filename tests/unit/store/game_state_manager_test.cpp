@@ -94,8 +94,13 @@ TEST_F(CGameStateManagerTest, CompletionCallbacksRunBeforeReturningAndDefaultToN
 TEST_F(CGameStateManagerTest, SaveUnderAListKeyIsRefusedAndTheListIsKept) {
     gameStateManager::toggleFavourite("moss");
     gameStateManager::insertInRecentlyPlayed("tide");
-    EXPECT_FALSE(gameStateManager::saveGame("preferred", "1"));
-    EXPECT_FALSE(gameStateManager::saveGame("recentlyplayed", "1"));
+    // The refused save still completes: its callback runs once, before the return.
+    int iSaves = 0;
+    for (const char* szKey : {"preferred", "recentlyplayed"}) {
+        EXPECT_FALSE(gameStateManager::saveGame(
+            szKey, "1", gameStateManager::ActionWithParam::free([&](const CParamList*) { ++iSaves; })));
+    }
+    EXPECT_EQ(iSaves, 2);
     EXPECT_EQ(gameStateManager::getFavouriteList(), R"({"preferred":["moss"]})");
     EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), R"({"recentlyplayed":["tide"]})");
 }
