@@ -67,7 +67,9 @@ void CWebView::_createWebView() {
             CDebug::logJoined({"CallFromJS[", szMessage, "]"});
             communicatorManager::manageMessage(szMessage);
         },
-        [](const std::string& szError) { CDebug::logJoined({"CallOnError[", szError, "]"}); },
+        [](const std::string& szError) {
+            CDebug::logJoined({"CallOnError[", szError, "]"});
+        },
         [](const std::string& szURL) {
             CDebug::logJoined({"CallOnLoaded[", szURL, "]"});
             CDebug::log(szURL);

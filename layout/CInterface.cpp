@@ -112,8 +112,8 @@ void CInterface::slide(CSlidingElement& oElement, Vec3 vTarget, float fDuration,
     // A new movement replaces the element's running one: a bar sent out
     // while its delayed entry is pending must not come back in afterwards.
     _stopMove(oElement);
-    oElement.oSlide = CTween::move(pObject->ref(), vTarget,
-                                   CMoveSettings{fDuration, fDelay, EEase::OutQuad, /*bLocal=*/true});
+    oElement.oSlide =
+        CTween::move(pObject->ref(), vTarget, CMoveSettings{fDuration, fDelay, EEase::OutQuad, /*bLocal=*/true});
 }
 
 void CInterface::place(CSlidingElement& oElement, Vec3 v) {

@@ -294,8 +294,8 @@ void CDeviceWindow::_tickOnTimer() {
     // whole milliseconds: 17 ms would tick 59 times a second), at the
     // priority of the frame clock's own frames, so that page messages and
     // input keep the same turn against the ticks as on the frame clock.
-    static GSourceFuncs s_oAtReadyTime = {
-        nullptr, nullptr, [](GSource*, GSourceFunc fn, gpointer p) { return fn(p); }, nullptr, nullptr, nullptr};
+    static GSourceFuncs s_oAtReadyTime = {nullptr, nullptr, [](GSource*, GSourceFunc fn, gpointer p) { return fn(p); },
+                                          nullptr, nullptr, nullptr};
     _pTimer = g_source_new(&s_oAtReadyTime, sizeof(GSource));
     g_source_set_name(_pTimer, "scene ticks");
     g_source_set_priority(_pTimer, GDK_PRIORITY_REDRAW);

@@ -108,10 +108,10 @@ private:
     int _iTargetFps = 60;
     std::int64_t _iLastTickUs = 0;
     std::int64_t _iTicks = 0;
-    unsigned _iTickId = 0;        // the frame-clock tick callback, when ticking on it
-    GSource* _pTimer = nullptr;   // the timer source, when ticking on it
+    unsigned _iTickId = 0;          // the frame-clock tick callback, when ticking on it
+    GSource* _pTimer = nullptr;     // the timer source, when ticking on it
     std::int64_t _iNextTickUs = 0;  // when the timer next ticks
-    int _iStillTicks = 0;    // ticks in a row that left the drawing as it was
+    int _iStillTicks = 0;           // ticks in a row that left the drawing as it was
     bool _bPressOnScreens = false;  // the current press went to a simulated screen
     Vec2 _vPointer{};
     std::string _szStatus;

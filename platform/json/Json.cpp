@@ -512,9 +512,9 @@ bool CJsonMessage::_fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCo
             // long as there is room), for the nested reads.
             const auto iParent = static_cast<std::uint8_t>(_iFields);
             bool bAll = true;
-            const std::size_t kClose = oIndex.members(
-                kValue, [&](std::string_view szInner, bool bEscapedInner, std::size_t iInner, std::size_t iInnerEnd,
-                            std::size_t) {
+            const std::size_t kClose =
+                oIndex.members(kValue, [&](std::string_view szInner, bool bEscapedInner, std::size_t iInner,
+                                           std::size_t iInnerEnd, std::size_t) {
                     bAll = _noteNested(iParent, szInner, bEscapedInner, iInner, iInnerEnd) && bAll;
                     return true;
                 });

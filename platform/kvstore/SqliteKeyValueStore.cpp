@@ -280,7 +280,8 @@ bool CSqliteKeyValueStore::read(const std::string& szKey, const std::function<vo
     const auto* pText = reinterpret_cast<const char*>(sqlite3_column_text(_pGet, 0));
     const int iBytes = sqlite3_column_bytes(_pGet, 0);
     _noteSize(szKey, static_cast<std::size_t>(iBytes));
-    const std::string_view szValue = pText ? std::string_view(pText, static_cast<std::size_t>(iBytes)) : std::string_view();
+    const std::string_view szValue =
+        pText ? std::string_view(pText, static_cast<std::size_t>(iBytes)) : std::string_view();
     _remember(szKey, szValue);
     fnRead(szValue);
     return true;
