@@ -8,6 +8,7 @@
 #include "core/CMain.h"
 #include "core/settings.h"
 #include "layout/CInterface.h"
+#include "platform/JoinedText.h"
 #include "platform/Platform.h"
 #include "platform/Statics.h"
 #include "platform/json/Json.h"
@@ -44,19 +45,6 @@ const std::string CLICK_PAUSE_CALL = "unityToGameOnClickPause()";
 const std::string UNMUTE_CALL = "unityToGameUnmute()", MUTE_CALL = "unityToGameMute()";
 const std::string RESUME_CALL = "unityToGameResume()", PAUSE_CALL = "unityToGamePause()";
 
-// The pieces joined in one allocation.
-std::string joined(std::span<const std::string_view> aParts) {
-    std::size_t iSize = 0;
-    for (const std::string_view sz : aParts) iSize += sz.size();
-    std::string szOut;
-    szOut.reserve(iSize);
-    for (const std::string_view sz : aParts) szOut.append(sz);
-    return szOut;
-}
-std::string joined(std::initializer_list<std::string_view> aParts) {
-    return joined(std::span<const std::string_view>(aParts.begin(), aParts.size()));
-}
-
 // The parts of the page calls that a message makes: joined into a text by the
 // call functions, or by the web view host straight into its script buffer.
 std::array<std::string_view, 3> setLanguageParts(std::string_view szLang) {
@@ -71,26 +59,28 @@ std::array<std::string_view, 5> receiveSaveDataParts(std::string_view szData, st
 }  // namespace
 
 std::string communicatorManager::callChangeLanguage(const std::string& szLang) {
-    return joined({"unityToGameOnChangeLanguage( {lang: '", szLang, "'})"});
+    return joinedText({"unityToGameOnChangeLanguage( {lang: '", szLang, "'})"});
 }
 std::string communicatorManager::callListFavourites(const std::string& szList) {
-    return joined({"unityToGameOnListFavourites(", szList, ")"});
+    return joinedText({"unityToGameOnListFavourites(", szList, ")"});
 }
 std::string communicatorManager::callListRecentlyPlayed(const std::string& szList) {
-    return joined({"unityToGameOnListRecentlyPlayed(", szList, ")"});
+    return joinedText({"unityToGameOnListRecentlyPlayed(", szList, ")"});
 }
 std::string communicatorManager::callAppVersion(const std::string& szVersion) {
-    return joined({"unityToGameOnAppVersionID(", szVersion, ")"});
+    return joinedText({"unityToGameOnAppVersionID(", szVersion, ")"});
 }
 const std::string& communicatorManager::callStartPreloader() { return START_PRELOADER_CALL; }
-std::string communicatorManager::callSetLanguage(const std::string& szLang) { return joined(setLanguageParts(szLang)); }
+std::string communicatorManager::callSetLanguage(const std::string& szLang) {
+    return joinedText(setLanguageParts(szLang));
+}
 const std::string& communicatorManager::callStartGame() { return START_GAME_CALL; }
 const std::string& communicatorManager::callAudio(bool bAudioOn) { return bAudioOn ? UNMUTE_CALL : MUTE_CALL; }
 std::string communicatorManager::callRewardedEnded(bool bResult, const std::string& szCallback) {
-    return joined(rewardedEndedParts(bResult, szCallback));
+    return joinedText(rewardedEndedParts(bResult, szCallback));
 }
 std::string communicatorManager::callReceiveSaveData(const std::string& szData, const std::string& szCallback) {
-    return joined(receiveSaveDataParts(szData, szCallback));
+    return joinedText(receiveSaveDataParts(szData, szCallback));
 }
 const std::string& communicatorManager::callOnClickExit() { return CLICK_EXIT_CALL; }
 const std::string& communicatorManager::callOnClickHelp() { return CLICK_HELP_CALL; }
@@ -172,7 +162,7 @@ public:
 
 private:
     static std::string _label(std::string_view szName, std::string_view szObject) {
-        return szObject.empty() ? std::string(szName) : joined({szObject, ".", szName});
+        return szObject.empty() ? std::string(szName) : joinedText({szObject, ".", szName});
     }
     void _fail(const std::string& szWhy) {
         if (_szError.empty()) _szError = szWhy;

@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "platform/JoinedText.h"
+
 #include <utility>
 
 namespace {
@@ -48,11 +50,4 @@ void CDebug::logJoined(std::initializer_list<std::string_view> aParts) {
     if (IDebugLog* pLog = services().pLog) pLog->logJoined(aParts);
 }
 
-void IDebugLog::logJoined(std::initializer_list<std::string_view> aParts) {
-    std::size_t iSize = 0;
-    for (const std::string_view sz : aParts) iSize += sz.size();
-    std::string szLine;
-    szLine.reserve(iSize);
-    for (const std::string_view sz : aParts) szLine.append(sz);
-    take(std::move(szLine));
-}
+void IDebugLog::logJoined(std::initializer_list<std::string_view> aParts) { take(joinedText(aParts)); }

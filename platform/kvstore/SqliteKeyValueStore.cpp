@@ -289,7 +289,7 @@ bool CSqliteKeyValueStore::read(const std::string& szKey, const std::function<vo
 
 std::optional<std::string> CSqliteKeyValueStore::readEnd(const std::string& szKey, std::size_t iHeadBytes,
                                                          const StartFinder& fnStart) const {
-    if (_aLargeKeys.count(szKey) && !_cached(szKey)) return _readEndOfLarge(szKey, iHeadBytes, fnStart);
+    if (_aLargeKeys.count(szKey)) return _readEndOfLarge(szKey, iHeadBytes, fnStart);
     return IKeyValueStore::readEnd(szKey, iHeadBytes, fnStart);
 }
 
@@ -404,8 +404,8 @@ const std::optional<std::string>* CSqliteKeyValueStore::_cached(const std::strin
 }
 
 void CSqliteKeyValueStore::_remember(const std::string& szKey, std::optional<std::string_view> szValue) const {
-    if (szValue && szValue->size() > CACHED_VALUE_BYTES) return _forget(szKey);
     _forget(szKey);
+    if (szValue && szValue->size() > CACHED_VALUE_BYTES) return;
     const std::size_t iBytes = szKey.size() + (szValue ? szValue->size() : 0);
     // Past the bound, everything goes: the next reads ask the file again.
     if (_iCacheBytes + iBytes > CACHE_BYTES) {
