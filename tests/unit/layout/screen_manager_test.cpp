@@ -258,6 +258,34 @@ TEST_F(ScreenManagerShellTest, WithoutAWebViewNoMarginsAreSet) {
     EXPECT_FALSE(webView().margins());
 }
 
+TEST_F(ScreenManagerShellTest, NoFitYetOrNoScreenSizeNeverDividesByZero) {
+    withWebView();
+    // The overlay's own portrait set-up before any fit measures the bar on
+    // the portrait canvas, not on a canvas of height 0.
+    device().setScreenSize(1080, 1920);
+    device().setDpi(480);
+    screen_manager::setPortrait();
+    EXPECT_FLOAT_EQ(screen_manager::s_iBarHeightPixel, 200.0f);
+    ASSERT_TRUE(webView().margins());
+    EXPECT_EQ(*webView().margins(), (CHeadlessWebView::Margins{0, 200, 0, 150}));
+    EXPECT_EQ(screen_manager::getBannerHeightGame(1), 0.0f) << "canvas 0 until the first fit";
+
+    // A screen that has no size yet: the fit is skipped with a log line.
+    fit(1536, 2048);
+    ASSERT_NEAR(screen_manager::s_iOffsetY, 2.4f, 1e-4f);
+    device().setScreenSize(0, 0);
+    screen_manager::sizeHandler();
+    EXPECT_TRUE(logContains("no screen size yet")) << logText();
+    EXPECT_EQ(screen_manager::s_iOffsetX, 0.0f);
+    EXPECT_EQ(screen_manager::s_iOffsetY, 0.0f);
+    EXPECT_EQ(screen_manager::getBannerHeightGame(1), 0.0f);
+    EXPECT_EQ(screen_manager::getBannerHeightGame(3), 0.0f);
+
+    screen_manager::anchorElement(nullptr, EAnchor::UpperLeft);
+    EXPECT_TRUE(screen_manager::_aElement.empty());
+    EXPECT_TRUE(logContains("no element given")) << logText();
+}
+
 TEST_F(ScreenManagerShellTest, LowerAnchorsStayClearOfTheBottomBanner) {
     withAdsManager();
     fit(1080, 1920);  // 480 dpi phone: the banner is 1.5 units
