@@ -93,7 +93,7 @@ void CGameConfigPanel::unload() {
 }
 
 void CGameConfigPanel::_onExit(const CParamList* /*aParam*/) {
-    if (!panel_utils::exitFromMenu(PANEL)) unload();
+    if (!panel_utils::exitFromMenu(PANEL, _oParent)) unload();
 }
 
 void CGameConfigPanel::_onAudio(const CParamList* /*aParam*/) { panel_utils::switchAudio(_oTextAudio); }

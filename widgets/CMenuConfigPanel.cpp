@@ -122,7 +122,7 @@ void CMenuConfigPanel::unload() {
 }
 
 void CMenuConfigPanel::_onExit(const CParamList* /*aParam*/) {
-    if (!panel_utils::exitFromMenu(PANEL)) unload();
+    if (!panel_utils::exitFromMenu(PANEL, _oParent)) unload();
 }
 
 // --- Credits -------------------------------------------------------------------------

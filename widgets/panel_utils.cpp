@@ -49,12 +49,14 @@ bool panel_utils::switchAudio(const Ref<CText>& oLabel) {
     return CMain::s_bAudioActive;
 }
 
-bool panel_utils::exitFromMenu(const char* szPanel) {
+bool panel_utils::exitFromMenu(const char* szPanel, const Ref<CGameObject>& oPanel) {
     CInterface* pInterface = CInterface::s_oInterface.get();
     if (!pInterface) {
         CDebug::log(std::string(szPanel) + ": no overlay to close the panel through; closing it directly");
         return false;
     }
+    CGameObject* pPanel = oPanel.get();
+    if (!pPanel || pInterface->menuConfigPanel() != pPanel) return false;
     pInterface->exitFromMenu();
     return true;
 }

@@ -50,9 +50,11 @@ public:
     // and page call from the old flag, then the flag inverted and the label
     // set again. Returns the new flag.
     static bool switchAudio(const Ref<CText>& oLabel);
-    // Asks the overlay to close its options panel (exitFromMenu). False, with
-    // a log line, when there is no overlay: the caller then closes itself.
-    static bool exitFromMenu(const char* szPanel);
+    // Asks the overlay to close its options panel (exitFromMenu) when that is
+    // oPanel. False when there is no overlay (with a log line) or it remembers
+    // another panel or none: the caller then closes itself, and the overlay's
+    // own panel stays open.
+    static bool exitFromMenu(const char* szPanel, const Ref<CGameObject>& oPanel);
 
     // --- Calls out ------------------------------------------------------------------
     // Asks the ads manager for an interstitial, no completion callback.

@@ -183,4 +183,26 @@ TEST_F(FlowPanelsOptions, ARotationClosesTheHomePanelButNotTheGamePanel) {
     EXPECT_NE(rootNamed("GameConfigPanel"), nullptr);
 }
 
+TEST_F(FlowPanelsOptions, ACloseButtonClosesItsOwnPanelWhenTheOverlayRemembersAnother) {
+    startAtHome();
+    playGame("star-catcher");
+    // Opened past the overlay: the overlay remembers none, then the one it opened.
+    Ref<CGameObject> oStray;
+    CGameConfigPanel* pStray = open<CGameConfigPanel>("prefab/GameConfigPanel", &oStray);
+    ASSERT_NE(pStray, nullptr);
+    advanceFrames(1);
+    closeWith(pStray->exitButton());
+    EXPECT_FALSE(oStray) << "its close button closes it although the overlay does not remember it";
+
+    CGameConfigPanel* pOpened = openGamePanel();
+    ASSERT_NE(pOpened, nullptr);
+    CGameObject* pOpenedRoot = rootNamed("GameConfigPanel");
+    open<CGameConfigPanel>("prefab/GameConfigPanel", &oStray);
+    advanceFrames(1);
+    closeWith(oStray->getComponent<CGameConfigPanel>()->exitButton());
+    EXPECT_FALSE(oStray);
+    EXPECT_EQ(rootNamed("GameConfigPanel"), pOpenedRoot) << "the overlay's panel stays open";
+    EXPECT_TRUE(CInterface::s_oInterface->isMenuActive());
+}
+
 }  // namespace
