@@ -56,6 +56,10 @@ struct CExactFit {
     double fHeight = 19.2;
     double fOffsetX = 0.0;
     double fOffsetY = 0.0;
+    // The screen the fit was made for: banner heights convert pixels to
+    // scene units at this fit's scale even before a turn has been refitted.
+    int iWidth = 0;
+    int iHeight = 0;
 };
 CExactFit g_oFit;
 
@@ -82,6 +86,8 @@ void screen_manager::sizeHandler() {
 
     const int w = screenWidth();
     const int h = screenHeight();
+    g_oFit.iWidth = w;
+    g_oFit.iHeight = h;
     if (w <= 0 || h <= 0) {
         CDebug::log("screen_manager.sizeHandler: no screen size yet; layout skipped");
         return;
@@ -242,8 +248,8 @@ float screen_manager::getBannerHeightPixel(int iOrientation) {
 }
 
 float screen_manager::getBannerHeightGame(int iOrientation) {
-    const int w = screenWidth();
-    const int h = screenHeight();
+    const int w = g_oFit.iWidth;
+    const int h = g_oFit.iHeight;
     if (isLandscapeCode(iOrientation)) {
         if (w <= 0) return 0.0f;
         return getBannerHeightPixel(3) / static_cast<float>(w) * _iCanvasWidth;

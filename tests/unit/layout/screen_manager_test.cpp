@@ -123,6 +123,13 @@ TEST_F(ScreenManagerTest, BannerHeightsInPixelsAndSceneUnits) {
         EXPECT_EQ(screen_manager::getBannerHeightPixel(c.iOrientation), c.fPixels);
         EXPECT_NEAR(screen_manager::getBannerHeightGame(c.iOrientation), c.fUnits, 1e-4f);
     }
+
+    // Screen and canvas of the current fit, whatever code is passed, even
+    // when the screen has turned and not been refitted yet.
+    fit(1080, 1920);
+    device().setScreenSize(1920, 1080);
+    EXPECT_NEAR(screen_manager::getBannerHeightGame(1), 1.5f, 1e-4f);
+    EXPECT_NEAR(screen_manager::getBannerHeightGame(3), 96.0f / 1080.0f * 10.8f, 1e-4f);
 }
 
 TEST_F(ScreenManagerTest, CalculatedBannerHeightFollowsTheControllersOrientationFlag) {
