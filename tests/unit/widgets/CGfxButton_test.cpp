@@ -184,6 +184,30 @@ TEST_F(CGfxButtonTest, PeriodicPulseStartsAfterMoreThanThreeSecondsAndResumes) {
     EXPECT_EQ(pBut->gameObject()->localScale(), (Vec3{1, 1, 1}));
 }
 
+TEST_F(CGfxButtonTest, OnePulseStepsThroughItsFourScalesFromTheRestScale) {
+    CGfxButton* pBut = makeWidget<CGfxButton>("pulse", {}, {2.0f, 1.0f, 1.0f});
+    pBut->_pulse();
+    CGameObject* pObject = pBut->gameObject();
+    // Each step ends on its target as the next one starts; halfway through,
+    // the first is ease-out exponential (1 - 2^-5 of the way) and the last
+    // ease-in cubic (1/8 of the way).
+    const struct {
+        int iFrame;  // frames since the pulse began (60 per second)
+        float sx, sy;
+    } aSteps[] = {{6, 2.096875f, 1.096875f}, {12, 2.1f, 1.1f},         {24, 2.05f, 1.05f},
+                  {36, 2.15f, 1.15f},        {54, 2.13125f, 1.13125f}, {72, 2.0f, 1.0f}};
+    int iDone = 0;
+    for (const auto& step : aSteps) {
+        advanceFrames(step.iFrame - iDone);
+        iDone = step.iFrame;
+        EXPECT_NEAR(pObject->localScale().x, step.sx, 0.002f) << "frame " << step.iFrame;
+        EXPECT_NEAR(pObject->localScale().y, step.sy, 0.002f) << "frame " << step.iFrame;
+    }
+    advanceFrames(2);
+    EXPECT_EQ(pObject->localScale(), (Vec3{2, 1, 1})) << "back on the rest scale";
+    EXPECT_EQ(CTween::runningCount(), 0);
+}
+
 TEST_F(CGfxButtonTest, BreathingLoopsEveryOneAndAHalfSecondsUntilDestroyed) {
     CGfxButton* pBut = makeWidget<CGfxButton>("breath", {}, {2.0f, 2.0f, 1.0f});
     pBut->pulseAnimation();
