@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <utility>
 
 ZUNA_REGISTER_COMPONENT(CTextButton);
@@ -20,7 +21,8 @@ int hexValue(char c) {
     return -1;
 }
 
-// HTML colour strings: "#RGB", "#RRGGBB", "#RGBA", "#RRGGBBAA" or a basic colour name.
+// HTML colour strings: "#RGB", "#RRGGBB", "#RGBA", "#RRGGBBAA" or a colour keyword
+// with its HTML value (green is #008000, lime #00FF00).
 std::optional<Color> parseHtmlColor(const std::string& szColor) {
     if (szColor.empty()) return std::nullopt;
     if (szColor[0] == '#') {
@@ -47,14 +49,18 @@ std::optional<Color> parseHtmlColor(const std::string& szColor) {
     }
     std::string szName;
     for (char c : szColor) szName += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const std::pair<const char*, Color> s_aNamed[] = {
-        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},   {"red", {1, 0, 0, 1}},
-        {"green", {0, 1, 0, 1}},         {"blue", {0, 0, 1, 1}},    {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
-        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"clear", {0, 0, 0, 0}},
+    static const std::pair<const char*, std::uint32_t> s_aNamed[] = {
+        {"black", 0x000000},   {"silver", 0xC0C0C0},   {"gray", 0x808080},      {"grey", 0x808080},
+        {"white", 0xFFFFFF},   {"maroon", 0x800000},   {"red", 0xFF0000},       {"purple", 0x800080},
+        {"fuchsia", 0xFF00FF}, {"magenta", 0xFF00FF},  {"green", 0x008000},     {"lime", 0x00FF00},
+        {"olive", 0x808000},   {"yellow", 0xFFFF00},   {"navy", 0x000080},      {"blue", 0x0000FF},
+        {"teal", 0x008080},    {"aqua", 0x00FFFF},     {"cyan", 0x00FFFF},      {"orange", 0xFFA500},
+        {"brown", 0xA52A2A},   {"darkblue", 0x00008B}, {"lightblue", 0xADD8E6},
     };
-    for (const auto& [szKnown, cColor] : s_aNamed)
-        if (szName == szKnown) return cColor;
+    if (szName == "transparent") return Color{0, 0, 0, 0};
+    for (const auto& [szKnown, iRgb] : s_aNamed)
+        if (szName == szKnown)
+            return Color{((iRgb >> 16) & 0xFF) / 255.0f, ((iRgb >> 8) & 0xFF) / 255.0f, (iRgb & 0xFF) / 255.0f, 1.0f};
     return std::nullopt;
 }
 }  // namespace

@@ -78,6 +78,27 @@ TEST_F(CTextButtonTest, AddTextWithoutOutlineColourSwitchesTheOutlineOff) {
     EXPECT_FALSE(p->labelText()->effectEnabled());
 }
 
+TEST_F(CTextButtonTest, LabelColoursAreReadAsHtmlColourStrings) {
+    const struct {
+        const char* szColor;
+        Color cExpected;
+    } aCases[] = {
+        {"#F80", {1, 0x88 / 255.0f, 0, 1}},
+        {"#ff800080", {1, 0x80 / 255.0f, 0, 0x80 / 255.0f}},
+        {"green", {0, 0x80 / 255.0f, 0, 1}},
+        {"Yellow", {1, 1, 0, 1}},
+        {"lime", {0, 1, 0, 1}},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.szColor);
+        CTextButton* p = makeButton();
+        p->addText("GO", 1.0f, "prefab/TextButtonLabel", c.szColor, std::optional<std::string>(c.szColor));
+        ASSERT_NE(p->labelText(), nullptr);
+        EXPECT_EQ(p->labelText()->color(), c.cExpected);
+        EXPECT_EQ(p->labelText()->effectColor(), c.cExpected);
+    }
+}
+
 TEST_F(CTextButtonTest, AddTextWithAMissingTemplateLogsAndBuildsNothing) {
     CTextButton* p = makeButton();
     p->addText("GO", 1.0f, "prefab/NoSuchLabel", "white", std::nullopt);
