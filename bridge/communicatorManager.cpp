@@ -17,6 +17,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <forward_list>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -104,6 +105,13 @@ bool communicatorManager::parseDecimalInt(std::string_view szText, int& iOut) {
     return true;
 }
 
+std::optional<std::string> communicatorManager::reprinted(std::string_view szRaw) {
+    if (szRaw.empty() || (szRaw.front() != '{' && szRaw.front() != '[')) return std::nullopt;
+    std::string szPrinted = compactJson(szRaw);
+    if (szPrinted.size() == szRaw.size()) return std::nullopt;
+    return szPrinted;
+}
+
 // --- Dispatch ------------------------------------------------------------------------------
 
 namespace {
@@ -128,7 +136,18 @@ public:
         return szRaw;
     }
 
-    // Stripped text of a raw field that rawView read (empty after a failure).
+    // The field's text as the JSON writer prints it (rawView, but an object
+    // or array without its blanks), kept as long as the reader.
+    std::optional<std::string_view> printedView(std::string_view szName, std::string_view szObject = {}) {
+        const std::optional<std::string_view> szRaw = rawView(szName, szObject);
+        if (!szRaw) return szRaw;
+        std::optional<std::string> szPrinted = communicatorManager::reprinted(*szRaw);
+        if (!szPrinted) return szRaw;
+        _aPrinted.push_front(std::move(*szPrinted));
+        return std::string_view(_aPrinted.front());
+    }
+
+    // Stripped text of a field that printedView read (empty after a failure).
     std::string_view strip(const std::optional<std::string_view>& szRaw, std::string_view szName,
                            std::string_view szObject = {}) {
         if (!szRaw) return {};
@@ -141,7 +160,7 @@ public:
 
     // Stripped text of a field, in place or as the action's own copy.
     std::string_view strippedView(std::string_view szName, std::string_view szObject = {}) {
-        return strip(rawView(szName, szObject), szName, szObject);
+        return strip(printedView(szName, szObject), szName, szObject);
     }
     std::string stripped(std::string_view szName, std::string_view szObject = {}) {
         return std::string(strippedView(szName, szObject));
@@ -172,6 +191,7 @@ private:
     std::string_view _szAction;
     std::string _szError;
     mutable bool _bLogged = false;
+    std::forward_list<std::string> _aPrinted;  // reprinted texts; their views stay valid
 };
 
 // The log joins the line itself: this runs for every page text that is no message.
@@ -249,7 +269,7 @@ void onGameSelected(CFieldReader& oFields) {
 }
 
 void onGameInit(CFieldReader& oFields) {
-    const std::optional<std::string_view> szOrientationRaw = oFields.rawView("orientation", "params");
+    const std::optional<std::string_view> szOrientationRaw = oFields.printedView("orientation", "params");
     const std::string_view szOrientation = oFields.strip(szOrientationRaw, "orientation", "params");
     const std::string_view szGameName = oFields.strippedView("gamename", "params");
     if (!oFields.ok()) return;
@@ -330,7 +350,7 @@ void onSetSaveData(CFieldReader& oFields) {
 }
 
 void onOpenLink(CFieldReader& oFields) {
-    const std::optional<std::string_view> szRaw = oFields.rawView("link");
+    const std::optional<std::string_view> szRaw = oFields.printedView("link");
     const std::string_view szLinkView = oFields.strip(szRaw, "link");
     if (!oFields.ok()) return;
     // The lines are the message's own text, handed to the log without a copy.

@@ -2,12 +2,14 @@
 // page calls the shell makes.
 //
 // A page message is the text of one JSON object whose field "action" names
-// what the shell is to do. Fields are read as their raw JSON text as written
-// in the message (CJsonMessage::rawField), in one of two ways:
-//   stripped text  the raw text without its first and last character: a JSON
+// what the shell is to do. Fields are read from their JSON text as the JSON
+// writer prints it: the raw text as written in the message
+// (CJsonMessage::rawField), an object or array without the blanks between its
+// tokens (reprinted). Two readings:
+//   stripped text  that text without its first and last character: a JSON
 //                  string's characters as written, escapes not decoded (so a
 //                  number must be sent as a string: "40", not 40);
-//   JSON text      the raw text, nothing removed; only "data" of "set_save_data".
+//   JSON text      that text, nothing removed; only "data" of "set_save_data".
 // A message is ignored entirely, with one line in the debug log beginning
 // "PAGE MESSAGE IGNORED:", when it is not one valid JSON object (every value
 // is checked, so "data" is always a whole JSON value), has no "action", or
@@ -44,6 +46,7 @@
 // order the page posted them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,4 +85,10 @@ public:
 
     // Parses a decimal integer that fits 32 bits (optional sign, digits only).
     static bool parseDecimalInt(std::string_view szText, int& iOut);
+
+    // A field's text as the JSON writer prints it, when that differs from its
+    // raw text: an object or array written with blanks between its tokens
+    // loses them. None when the raw text is already printed as it stands
+    // (any string, number or literal: those print as written).
+    static std::optional<std::string> reprinted(std::string_view szRaw);
 };

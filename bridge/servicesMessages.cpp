@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,7 +31,11 @@ public:
     // missing or too short, or when bOptional and it is missing: none, fine.
     std::optional<std::string> read(const char* szName, bool bOptional = false) {
         if (!_bOk) return std::nullopt;
-        const std::optional<std::string> szRaw = _oMessage.rawField(szName);
+        std::optional<std::string> szRaw = _oMessage.rawField(szName);
+        if (szRaw) {
+            if (std::optional<std::string> szPrinted = communicatorManager::reprinted(*szRaw))
+                szRaw = std::move(*szPrinted);
+        }
         if (!szRaw) {
             if (!bOptional) fail(std::string("missing field \"") + szName + "\"");
             return std::nullopt;

@@ -64,6 +64,12 @@ TEST_F(ServicesFlowTest, SignInAnswersThePageWithTheOutcome) {
     games().answerSignIn(true);
     advanceFrames(1);
     EXPECT_EQ(newScripts(), std::vector<std::string>{"unityToGameOnSignIn(true,handleSignIn)"});
+
+    // Any value is stripped as the JSON writer prints it: an array without its blanks.
+    page(R"({"action":"services_signin","callback":[ 1, 2 ]})");
+    games().answerSignIn(true);
+    advanceFrames(1);
+    EXPECT_EQ(newScripts(), std::vector<std::string>{"unityToGameOnSignIn(true,1,2)"});
 }
 
 TEST_F(ServicesFlowTest, AchievementChecksFromThePage) {

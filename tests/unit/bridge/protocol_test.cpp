@@ -69,6 +69,10 @@ TEST_F(CProtocolTest, StrippedTextKeepsEscapesAndTakesAnyValueKind) {
     // ...an object keeps its inside.
     page(R"({"action":"javascript_error","message":{"a":1}})");
     EXPECT_EQ(log().countExact(R"("a":1)"), 1);
+    // ...as the JSON writer prints it: an object or array loses the blanks
+    // between its tokens, a string inside keeps its own.
+    page("{\"action\":\"trace\",\"message\":{ \"b\" : [1,\n 2.50], \"c\": \"x  y\" }}");
+    EXPECT_EQ(log().countExact(R"("b":[1,2.50],"c":"x  y")"), 1) << logText();
     // The action is read the same way and compared exactly.
     const std::size_t iMark = scriptMark();
     page(R"({"action":"Game_Init","params":{"orientation":"portrait","gamename":"x"}})");
