@@ -5,5 +5,5 @@
 
 class automagicgoogleconstants {
 public:
-    static constexpr const char* leaderboard_ladder = "CgkIq7LmR2vTEAIQBA";
+    static constexpr const char* leaderboard_ladder = "CgkIq7LmR2vTEAIQCg";
 };

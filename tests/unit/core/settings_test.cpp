@@ -105,10 +105,13 @@ TEST(Settings, BuildSettingsHaveTheirServicesForms) {
     }
 }
 
-TEST(Settings, AchievementIdsAreDistinct) {
+TEST(Settings, PlayGamesIdsAreDistinct) {
+    // Play Games gives every achievement and leaderboard its own resource id.
     const std::string aIds[] = {settings::ACHIEVEMENTS_ID_WELCOME,      settings::ACHIEVEMENTS_ID_BEGINNER,
                                 settings::ACHIEVEMENTS_ID_INTERMEDIATE, settings::ACHIEVEMENTS_ID_ADVANCED,
-                                settings::ACHIEVEMENTS_ID_MASTER,       settings::ACHIEVEMENTS_ID_FAST};
+                                settings::ACHIEVEMENTS_ID_MASTER,       settings::ACHIEVEMENTS_ID_FAST,
+                                settings::LEADERBOARD_ID_BEGINNER,      settings::LEADERBOARD_ID_INTERMEDIATE,
+                                settings::LEADERBOARD_ID_ADVANCED,      automagicgoogleconstants::leaderboard_ladder};
     for (size_t i = 0; i < std::size(aIds); ++i)
         for (size_t j = i + 1; j < std::size(aIds); ++j) EXPECT_NE(aIds[i], aIds[j]) << i << " and " << j;
 }
