@@ -36,6 +36,9 @@ void CAdVideoManager::onDestroy() {
 void CAdVideoManager::playVideo(ActionWithParam cbCompleted) {
     CDebug::log("PLAY VIDEO");
     ++_iPlayCount;
+    // One more reward subscription per call, as every call makes, whatever follows.
+    CAdsManager* pAds = CAdsManager::s_oAdsManager.get();
+    if (pAds) pAds->setRewardedCallback(bindAction(weakSelf(), this, &CAdVideoManager::_onRewardEarned));
     if (_bVideoShowing) {
         // The video on screen keeps its own caller; this one is answered now.
         CDebug::log("Video Admob Busy");
@@ -44,8 +47,6 @@ void CAdVideoManager::playVideo(ActionWithParam cbCompleted) {
     }
     _oCbCompleted = std::move(cbCompleted);
     ++s_iStoredCount;
-    CAdsManager* pAds = CAdsManager::s_oAdsManager.get();
-    if (pAds) pAds->setRewardedCallback(bindAction(weakSelf(), this, &CAdVideoManager::_onRewardEarned));
     _stopUpdate();
     if (!pAds || !pAds->isRewardedLoaded()) {
         _noVideoAvailable();

@@ -111,6 +111,8 @@ TEST_F(AdVideoManager, ARequestWhileAVideoPlaysIsAnsweredFalseAndLeavesItAlone) 
     play();
     EXPECT_EQ(aAnswers, std::vector<bool>{false});
     EXPECT_TRUE(logContains("Video Admob Busy"));
+    // Start and two plays: three reward subscriptions, the busy one included.
+    EXPECT_EQ(admob()->RewardedHandleOnUserEarnedReward().handlerCount(), 4u);  // with the do-nothing one
     EXPECT_TRUE(video()->isVideoShowing());
     EXPECT_EQ(oVideo.showCount(), 1);
     oVideo.simulateEarnedReward();
