@@ -12,10 +12,7 @@ ZUNA_REGISTER_COMPONENT(CPreloader);
 
 int CPreloader::frameFor(int iValue) {
     if (iValue >= 100) return NUM_FILL_FRAMES - 1;
-    // A value of -2 or below would name no packaged frame and leave the
-    // fill without a sprite: show the first frame instead.
-    if (iValue < 0) return 0;
-    return iValue / 2;
+    return iValue / 2;  // toward zero: -1 shows the first frame, -2 or below none
 }
 
 void CPreloader::awake() {
@@ -57,8 +54,11 @@ void CPreloader::setProgress(int iValue) {
     _setUp();
     _iProgress = iValue;
     if (CText* pText = _oProgressText.get()) pText->setText(std::to_string(iValue) + "%");
-    if (CSpriteRenderer* pFill = _oFill.get())
-        pFill->setSprite(CResources::loadSprite(FILL_FRAME_PATH + std::to_string(frameFor(iValue))));
+    CSpriteRenderer* pFill = _oFill.get();
+    if (!pFill) return;
+    // A frame below the first names no packaged sprite: the fill is left empty.
+    const int iFrame = frameFor(iValue);
+    pFill->setSprite(iFrame >= 0 ? CResources::loadSprite(FILL_FRAME_PATH + std::to_string(iFrame)) : nullptr);
 }
 
 void CPreloader::setForHomePage() {

@@ -21,8 +21,8 @@ public:
     static constexpr int NUM_FILL_FRAMES = 50;
     static constexpr const char* FILL_FRAME_PATH = "sprites/preloader/preloader_fill/preloader_fill_";
 
-    // Shows "<iValue>%" and the fill frame iValue / 2 (49 from 100 on; frame 0
-    // for any negative value, which names no frame).
+    // Shows "<iValue>%" and the fill frame iValue / 2, toward zero (49 from
+    // 100 on); -2 or below names no frame and leaves the fill without a sprite.
     void setProgress(int iValue);
     // The back-to-home notice: text raised to y = 7.6, TEXT_BACK_TO_HOME.
     void setForHomePage();

@@ -28,13 +28,18 @@ TEST_F(CPreloaderTest, ShowsThePercentageAndTheFillFrame) {
     };
     const ProgressCase aCases[] = {
         {0, "0%", 0},      {1, "1%", 0},      {57, "57%", 28}, {98, "98%", 49}, {99, "99%", 49},
-        {100, "100%", 49}, {150, "150%", 49}, {-1, "-1%", 0},  {-2, "-2%", 0},  {-1000, "-1000%", 0},
+        {100, "100%", 49}, {150, "150%", 49}, {-1, "-1%", 0},  {-2, "-2%", -1}, {-1000, "-1000%", -1},
     };
     for (const auto& c : aCases) {
         p->setProgress(c.iValue);
         EXPECT_EQ(p->progress(), c.iValue);
         EXPECT_EQ(p->progressText()->text(), c.szText);
-        ASSERT_TRUE(p->fill()->sprite()) << c.iValue << ": the fill is never left without a sprite";
+        if (c.iFrame < 0) {
+            // No packaged frame below the first: the fill shows nothing.
+            EXPECT_FALSE(p->fill()->sprite()) << c.iValue;
+            continue;
+        }
+        ASSERT_TRUE(p->fill()->sprite()) << c.iValue;
         EXPECT_EQ(p->fill()->sprite()->szPath,
                   "sprites/preloader/preloader_fill/preloader_fill_" + std::to_string(c.iFrame))
             << c.iValue;
