@@ -17,6 +17,7 @@
 #pragma once
 
 #include "platform/scene/Action.h"
+#include "store/GameList.h"
 
 #include <functional>
 #include <string>
@@ -31,8 +32,10 @@ public:
     using ActionWithParam = ::ActionWithParam;
 
     // --- Store keys and fixed record values ----------------------------------------
-    inline static const std::string s_szFavouriteSaveKey = "preferred";
-    inline static const std::string s_szRecentlyPlayedKey = "recentlyplayed";
+    // A list's store key is the field name its entry prints: one constant, so
+    // the two never drift apart.
+    inline static const std::string s_szFavouriteSaveKey = GameList::FAVOURITE_FIELD;
+    inline static const std::string s_szRecentlyPlayedKey = GameList::RECENTLY_PLAYED_FIELD;
     inline static const std::string _szSaveSystemVersion = "1.0";
     inline static const std::string _szUserID = "guest";
     // Most names the recently played list keeps, the newest included.
