@@ -85,6 +85,10 @@ TEST_F(CStartupTest, ASecondControllerNeverReplacesTheFirst) {
     advanceFrames(1);
     EXPECT_EQ(mainCtl(), pFirst);
     EXPECT_FALSE(oSecond);
+    // Nor does it run the start-up again: no second network test or splash.
+    EXPECT_EQ(log().countExact("INTERNETAVAILABLE"), 1);
+    EXPECT_EQ(log().count("APPVERSION:"), 1);
+    EXPECT_EQ(countObjects("splashscreen") + countObjects("SplashScreen"), 1);
 }
 
 struct CLanguageCase {

@@ -4,6 +4,7 @@
 
 #include "core/CLang.h"
 #include "core/settings.h"
+#include "layout/CInterface.h"
 #include "layout/CPreloader.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Scene.h"
@@ -92,6 +93,23 @@ TEST_F(CMainTest, GamePreloaderSlidesTheLoadingBarInAndHomePreloaderShowsItsCapt
     ASSERT_NE(pPreloader->progressText(), nullptr);
     EXPECT_EQ(pPreloader->progressText()->text(), CLang::TEXT_BACK_TO_HOME);
     EXPECT_EQ(mainState(), settings::STATE_LOADING);
+}
+
+// On the way home the home layout leaves the bar but the loading bar stays
+// out: only a game's preloader brings it in.
+TEST_F(CMainTest, TheHomePreloaderClearsTheBarWithoutTheLoadingBar) {
+    advanceSeconds(6.0f);  // the splash has handed over to the home page
+    CInterface* pInterface = CInterface::s_oInterface.get();
+    ASSERT_NE(pInterface, nullptr);
+    ASSERT_NE(pInterface->loadingBar(), nullptr);
+    const float fLoadingBarY = pInterface->loadingBar()->localPosition().y;
+    ASSERT_LT(pInterface->header()->localPosition().y, 12.0f);
+
+    mainCtl()->startPreloaderOfHomePage();
+    advanceSeconds(1.0f);
+    EXPECT_FLOAT_EQ(pInterface->header()->localPosition().y, 12.0f);
+    EXPECT_FLOAT_EQ(pInterface->configButton()->localPosition().x, 8.6f);
+    EXPECT_FLOAT_EQ(pInterface->loadingBar()->localPosition().y, fLoadingBarY);
 }
 
 TEST_F(CMainTest, TheWayHomeNeedsNoNetworkTestOfItsOwn) {
