@@ -89,7 +89,7 @@ void CFacebookManager::initFacebook() {
             if (CFacebookManager* pSelf = oSelf.get()) pSelf->InitCallback();
         },
         [oSelf](bool isGameShown) {
-            if (CFacebookManager* pSelf = oSelf.get()) pSelf->_onHideUnity(isGameShown);
+            if (CFacebookManager* pSelf = oSelf.get()) pSelf->_onHideApp(isGameShown);
         });
 }
 
@@ -105,7 +105,7 @@ void CFacebookManager::InitCallback() {
     loginFacebook();
 }
 
-void CFacebookManager::_onHideUnity(bool /*isGameShown*/) {
+void CFacebookManager::_onHideApp(bool /*isGameShown*/) {
     // The shell keeps running under the SDK's screens: nothing to pause.
 }
 

@@ -78,7 +78,8 @@ private:
     // --- Steps of a login ------------------------------------------------------------------
     void initFacebook();
     void InitCallback();
-    void _onHideUnity(bool isGameShown);
+    // The SDK covers or uncovers the app: nothing to do.
+    void _onHideApp(bool isGameShown);
     void loginFacebook();
     void AuthCallback(const CFacebookResult& result);
     void getUserInfo(const std::string& field);

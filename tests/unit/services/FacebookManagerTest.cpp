@@ -4,6 +4,7 @@
 #include "ServicesFixture.h"
 
 #include "core/settings.h"
+#include "platform/scene/Scene.h"
 
 #include <ostream>
 #include <string>
@@ -62,6 +63,16 @@ TEST_F(FacebookManagerTest, FirstLoginInitialisesThenActivatesAndAsksTheThreePer
     EXPECT_EQ(facebook().activateCount(), 1);
     ASSERT_EQ(facebook().logins().size(), 1u);
     EXPECT_EQ(facebook().logins()[0], (std::vector<std::string>{"public_profile", "email", "user_friends"}));
+
+    // The login screen covers the app and goes: the shell carries on as it was.
+    audio().setMasterVolume(0.8f);
+    for (const bool bIsGameShown : {false, true}) {
+        facebook().simulateHideApp(bIsGameShown);
+        advanceFrames(1);
+        EXPECT_EQ(CTime::timeScale(), 1.0f);
+        EXPECT_EQ(audio().masterVolume(), 0.8f);
+    }
+    EXPECT_EQ(facebook().logins().size(), 1u);
 
     // Initialised now: the next login activates again and asks at once.
     facebookManager().accessWithFacebook(CFacebookManager::LoginCallback::free([](const CFacebookResult&) {}));
