@@ -11,6 +11,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
 #include "widgets/CConfirmPanel.h"
+#include "widgets/CMenuConfigPanel.h"
 
 #include <algorithm>
 #include <cctype>
@@ -113,9 +114,15 @@ void CMain::_watchOrientation() {
         pAds->restartInterstitial();
     }
     // The home options panel has no landscape form: close it. Other panels stay.
+    // Its own unload shows the page unless a question or credits panel opened
+    // from it is still up, which would otherwise sit out of reach behind the page.
     if (CGameObject* pPanel = CGameObject::find("MenuConfigPanel")) {
-        pPanel->destroy();
-        CWebView::setVisible(true);
+        if (auto* pHome = pPanel->getComponent<CMenuConfigPanel>()) {
+            pHome->unload();
+        } else {
+            pPanel->destroy();
+            CWebView::setVisible(true);
+        }
     }
 }
 

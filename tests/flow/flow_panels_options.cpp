@@ -7,6 +7,7 @@
 #include "store/gameStateManager.h"
 #include "support/PanelsTest.h"
 #include "widgets/CConfirmPanel.h"
+#include "widgets/CCreditPanel.h"
 #include "widgets/CGameConfigPanel.h"
 #include "widgets/CGfxButton.h"
 #include "widgets/CMenuConfigPanel.h"
@@ -181,6 +182,45 @@ TEST_F(FlowPanelsOptions, ARotationClosesTheHomePanelButNotTheGamePanel) {
     device().turnTo(3);
     advanceFrames(2);
     EXPECT_NE(rootNamed("GameConfigPanel"), nullptr);
+}
+
+// A question or credits panel opened from the home panel outlives it on a
+// rotation; the page stays hidden until that one closes, so it is never left
+// out of reach behind the page.
+TEST_F(FlowPanelsOptions, ARotationUnderAQuestionOrCreditsKeepsThePageHiddenUntilTheyClose) {
+    gameStateManager::toggleFavourite("star-catcher");
+    startAtHome();
+    for (const char* szOpened : {"ConfirmPanel", "CreditsPanel"}) {
+        SCOPED_TRACE(szOpened);
+        CMenuConfigPanel* pHome = openHomePanel();
+        ASSERT_NE(pHome, nullptr);
+        const bool bQuestion = std::string(szOpened) == "ConfirmPanel";
+        tapObject(bQuestion ? pHome->removeFavouriteButton() : pHome->creditsButton());
+        advanceFrames(1);
+        ASSERT_NE(rootNamed(szOpened), nullptr);
+
+        device().turnTo(3);
+        advanceFrames(2);
+        EXPECT_EQ(rootNamed("MenuConfigPanel"), nullptr);
+        EXPECT_FALSE(CInterface::s_oInterface->isMenuActive());
+        CGameObject* pOpened = rootNamed(szOpened);
+        ASSERT_NE(pOpened, nullptr) << "only the home panel closes";
+        EXPECT_FALSE(webView().isVisible()) << "the page would cover the open panel";
+
+        if (bQuestion) {
+            webView().clearRecords();
+            tapObject(pOpened->getComponent<CConfirmPanel>()->confirmButton());
+            EXPECT_EQ(gameStateManager::getNumFavourites(), 0);
+            EXPECT_EQ(webView().loadedURLs(), std::vector<std::string>{settings::HOME_PAGE});
+        } else {
+            tapObject(pOpened->getComponent<CCreditPanel>()->exitButton());
+        }
+        advanceFrames(1);
+        EXPECT_EQ(rootNamed(szOpened), nullptr);
+        EXPECT_TRUE(webView().isVisible());
+        device().turnTo(1);
+        advanceSeconds(1.5f);  // the overlay's buttons slide back into place
+    }
 }
 
 TEST_F(FlowPanelsOptions, ACloseButtonClosesItsOwnPanelWhenTheOverlayRemembersAnother) {
