@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -24,6 +25,12 @@ public:
     // Bound to an owner: does nothing once the owner has expired.
     CAction(std::weak_ptr<const void> wOwner, std::function<void(Args...)> fn)
         : _wOwner(std::move(wOwner)), _fn(std::move(fn)), _bBound(true) {}
+
+    // Any plain callable (a free function such as gameStateManager::nullFunc,
+    // a lambda): not bound to an owner, always runs.
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, CAction> && std::is_invocable_v<F&, Args...>)
+    CAction(F&& fn) : _fn(std::forward<F>(fn)) {}
 
     // Free callable with no owner (tests, static classes): always runs.
     static CAction free(std::function<void(Args...)> fn) {

@@ -87,6 +87,12 @@ TEST_F(CGameStateManagerTest, CompletionCallbacksRunBeforeReturningAndDefaultToN
     gameStateManager::loadGame("k");
     EXPECT_EQ(iLoads, 1);
     EXPECT_TRUE(gameStateManager::_oCbLoadCompleted.isValid());  // nullFunc
+
+    // A plain function or lambda is a callback as it is.
+    gameStateManager::saveGame("k", "2", gameStateManager::nullFunc);
+    gameStateManager::loadGame("k", [&](const CParamList*) { ++iLoads; });
+    EXPECT_EQ(iLoads, 2);
+    EXPECT_TRUE(gameStateManager::_oCbSaveCompleted.isValid());
 }
 
 // The list keys share the key space with the saves: a save under one of them
