@@ -42,6 +42,8 @@ struct GuiStyle {
 
 class ctl_utils {
 public:
+    ctl_utils() = delete;
+
     // Density at which 1 dp is 1 pixel; also the fallback when none is reported.
     static constexpr float DEFAULT_DPI = 160.0f;
 

@@ -19,6 +19,8 @@ class CGameObject;
 
 class screen_manager {
 public:
+    screen_manager() = delete;
+
     // --- State (read directly by the web view host, overlay and preloader) ----
     static std::vector<AnchoredElement> _aElement;  // in anchoring order
     static float s_iOffsetX;                        // scene units cropped from each side

@@ -10,9 +10,13 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <type_traits>
 #include <vector>
 
 namespace {
+
+// A static class: its operations and state are reached without an instance.
+static_assert(!std::is_default_constructible_v<ctl_utils>);
 
 class CtlUtilsTest : public CHeadlessTest {};
 

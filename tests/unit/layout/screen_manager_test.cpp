@@ -11,8 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace {
+
+// A static class: its operations and state are reached without an instance.
+static_assert(!std::is_default_constructible_v<screen_manager>);
 
 class ScreenManagerTest : public CHeadlessTest {
 protected:
