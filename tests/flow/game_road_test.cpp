@@ -30,6 +30,9 @@ protected:
 
 TEST_F(CGameRoadTest, FirstHomePageReceivesLanguageEmptyListsAndVersionAndStaysInSplash) {
     startShell();
+    // No game has announced itself yet.
+    EXPECT_EQ(communicatorManager::s_szCurGameName, "");
+    EXPECT_EQ(communicatorManager::s_szGameOrientation, "");
     const std::size_t iMark = scriptMark();
     page(R"({"action":"init_homepage"})");
 
@@ -136,6 +139,8 @@ TEST_P(CInitHomepageStateTest, SendsCallsOneToFourAndChangesNothingElse) {
     gameStateManager::toggleFavourite("moss");
     gameStateManager::insertInRecentlyPlayed("tide");
     mainCtl()->changeState(iState);
+    ASSERT_TRUE(CInterface::s_oInterface);
+    CInterface::s_oInterface->insertButton(CInterface::BUT_PAUSE);
     const int iBanner = bannerRestarts();
     const std::size_t iMark = scriptMark();
     const std::size_t iRequests = device().orientationRequests().size();
@@ -151,6 +156,7 @@ TEST_P(CInitHomepageStateTest, SendsCallsOneToFourAndChangesNothingElse) {
     EXPECT_TRUE(webView().isVisible());
     EXPECT_EQ(bannerRestarts(), iBanner);
     EXPECT_EQ(device().orientationRequests().size(), iRequests);
+    EXPECT_TRUE(CInterface::s_oInterface->isButtonShown(CInterface::BUT_PAUSE));  // no interface reset
 }
 
 // STATE_HELP is the same state as STATE_MENU.
@@ -178,6 +184,9 @@ TEST_F(CGameRoadTest, WayHomeEndsInMenuOnInitHomepage) {
     EXPECT_EQ(mainCtl()->preloader(), nullptr);
     EXPECT_EQ(countObjects("PreloaderGame"), 0);
     EXPECT_TRUE(webView().isVisible());
+    // The last game stays the current one until the next game_init.
+    EXPECT_EQ(communicatorManager::s_szCurGameName, "tower-stack");
+    EXPECT_EQ(communicatorManager::s_szGameOrientation, "landscape");
 }
 
 // --- game_selected: native and web keys ---------------------------------------------------

@@ -96,6 +96,11 @@ TEST_F(CProtocolTest, SaveAndLoadRoundTripsReachThePageUnchanged) {
     for (const CCase& oCase : aCases) {
         SCOPED_TRACE(oCase.szData);
         page(std::string(R"({"action":"set_save_data","key":"tower","data":)") + oCase.szData + "}");
+        // Stored as sent: a string keeps its quotes inside the record's element.
+        const std::string szRecord = store().get("tower").value_or("");
+        const std::string szTail = std::string(R"("gamedata":[")") + oCase.szData + "\"]}";
+        ASSERT_GE(szRecord.size(), szTail.size());
+        EXPECT_EQ(szRecord.substr(szRecord.size() - szTail.size()), szTail);
         const std::size_t iMark = scriptMark();
         page(R"({"action":"get_save_data","key":"tower","callback":"window.onSave"})");
         EXPECT_EQ(scriptsSince(iMark),

@@ -43,7 +43,10 @@ TEST_P(CSaveRoundTripTest, ReadsTheDataTextBackUnchanged) {
     const CDataCase& oCase = GetParam();
     const SaveGame oSave(oCase.szKey, "t", "d", "1.0", "guest", oCase.szData);
     const std::string szRecord = oSave.toJSON();
-    EXPECT_EQ(szRecord.substr(szRecord.size() - 3), "\"]}");
+    // The data stands unescaped inside the one element of the last field.
+    const std::string szTail = "\"gamedata\":[\"" + oCase.szData + "\"]}";
+    ASSERT_GE(szRecord.size(), szTail.size());
+    EXPECT_EQ(szRecord.substr(szRecord.size() - szTail.size()), szTail);
     EXPECT_EQ(SaveGame::readGameData(szRecord, oCase.szKey), oCase.szData);
 }
 
