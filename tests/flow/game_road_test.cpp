@@ -9,6 +9,7 @@
 #include "layout/CInterface.h"
 #include "layout/CPreloader.h"
 #include "store/gameStateManager.h"
+#include "widgets/CConfirmPanel.h"
 
 using Scripts = std::vector<std::string>;
 
@@ -235,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, CNativeLookalikeTest,
 
 TEST_F(CGameRoadTest, WebGameWithoutNetworkIsStillRecordedThenOnlyTheDialogShows) {
     startAtHome();
+    advanceSeconds(6.0f);  // the splash, which takes every press, has ended
     device().setNetworkReachable(false);
     page(R"({"action":"game_selected","game":"tower-stack"})");
 
@@ -244,6 +246,19 @@ TEST_F(CGameRoadTest, WebGameWithoutNetworkIsStillRecordedThenOnlyTheDialogShows
     EXPECT_EQ(countObjects("ConfirmPanel"), 1);
     EXPECT_EQ(mainCtl()->preloader(), nullptr);
     EXPECT_EQ(countObjects("PreloaderGame"), 0);
+
+    // The dialog's one button quits.
+    CGameObject* pPanelObject = CGameObject::find("ConfirmPanel");
+    ASSERT_NE(pPanelObject, nullptr);
+    CConfirmPanel* pPanel = pPanelObject->getComponent<CConfirmPanel>();
+    ASSERT_NE(pPanel, nullptr);
+    ASSERT_NE(pPanel->confirmButton(), nullptr);
+    advanceSeconds(1.0f);  // the panel has slid in
+    EXPECT_FALSE(application().hasQuit());
+    const Vec3 vButton = pPanel->confirmButton()->worldPosition();
+    tapAtWorld({vButton.x, vButton.y});
+    advanceFrames(1);
+    EXPECT_TRUE(application().hasQuit()) << logText();
 }
 
 // A page that selects twice must not leave the first preloader on screen.

@@ -91,6 +91,17 @@ TEST_F(CStartupTest, ASecondControllerNeverReplacesTheFirst) {
     EXPECT_EQ(countObjects("splashscreen") + countObjects("SplashScreen"), 1);
 }
 
+// Audio off from the start: nothing on the way to the home page turns the
+// shell's sound up before a toggle is pressed.
+TEST_F(CStartupTest, AudioOffAtStartKeepsTheMasterVolumeAtZero) {
+    CMain::s_bAudioActive = false;
+    startShell();
+    EXPECT_FLOAT_EQ(audio().masterVolume(), 0.0f);
+    advanceSeconds(6.0f);
+    ASSERT_EQ(mainState(), settings::STATE_MENU);
+    EXPECT_FLOAT_EQ(audio().masterVolume(), 0.0f);
+}
+
 struct CLanguageCase {
     const char* szDevice;
     const char* szLang;

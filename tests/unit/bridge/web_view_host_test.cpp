@@ -40,6 +40,10 @@ TEST_F(CWebViewHostTest, CallbacksWriteTheirExactLogLines) {
               (std::vector<std::string>{
                   R"(CallFromJS[{"action":"preloading_homepage"}])", "CallOnError[net::ERR_NAME_NOT_RESOLVED]",
                   "CallOnLoaded[http://example.test/apps/zuna-games/]", "http://example.test/apps/zuna-games/"}));
+    // A failed load is only logged: no retry, no message of the shell's own.
+    advanceFrames(2);
+    EXPECT_EQ(webView().loadedURLs(), std::vector<std::string>{settings::HOME_PAGE});
+    EXPECT_EQ(countObjects("ConfirmPanel"), 0);
 }
 
 TEST_F(CWebViewHostTest, NativeGamesTableHasEightWellFormedDistinctRows) {

@@ -119,3 +119,9 @@ TEST_F(CMainTest, TheWayHomeNeedsNoNetworkTestOfItsOwn) {
     EXPECT_EQ(countObjects("ConfirmPanel"), 0);
     EXPECT_EQ(countObjects("PreloaderGame"), 1);
 }
+
+TEST_F(CMainTest, ASceneLoadLaysTheScreenOutAgain) {
+    const int iPasses = log().count("orient:");
+    mainCtl()->onSceneLoaded();
+    EXPECT_EQ(log().count("orient:"), iPasses + 1);
+}
