@@ -10,6 +10,7 @@
 #include "platform/scene/Math.h"
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -91,8 +92,10 @@ public:
                              const std::string& szStrokeColor);
 
     // --- Shuffling (the shared generator below) -----------------------------------
-    template <class T>
-    static void shuffle(std::vector<T>& aArray);
+    // Any indexable collection: a vector, std::array or plain array. Elements
+    // are exchanged as values, so a vector<bool>'s proxies are safe too.
+    template <class Array>
+    static void shuffle(Array& aArray);
     template <class List>
     static void shuffleList(List& aList);
 
@@ -101,26 +104,38 @@ public:
     // Uniform fraction 0 <= f < 1 and uniform integer 0..iMaxInclusive.
     static float randomFraction();
     static int randomInt(int iMaxInclusive);
+
+private:
+    // Exchanges the elements at i and j.
+    template <class Array>
+    static void _exchange(Array& aArray, std::size_t i, std::size_t j);
 };
 
-template <class T>
-void ctl_utils::shuffle(std::vector<T>& aArray) {
-    const std::size_t n = aArray.size();
+template <class Array>
+void ctl_utils::_exchange(Array& aArray, std::size_t i, std::size_t j) {
+    // Through a value, not auto: a proxy reference (vector<bool>) would read
+    // the element's new content.
+    std::iter_value_t<decltype(std::begin(aArray))> oValue = std::move(aArray[i]);
+    aArray[i] = std::move(aArray[j]);
+    aArray[j] = std::move(oValue);
+}
+
+template <class Array>
+void ctl_utils::shuffle(Array& aArray) {
+    const std::size_t n = std::size(aArray);
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t j = i + static_cast<std::size_t>(randomFraction() * static_cast<float>(n - i));
         if (j >= n) j = n - 1;  // guards f * (n - i) rounding up to n - i in float
-        if (j != i) std::swap(aArray[i], aArray[j]);
+        if (j != i) _exchange(aArray, i, j);
     }
 }
 
 template <class List>
 void ctl_utils::shuffleList(List& aList) {
-    int m = static_cast<int>(aList.size());
+    std::size_t m = std::size(aList);
     while (m > 1) {
-        const int k = randomInt(m - 1);
-        auto oValue = aList[k];
-        aList[k] = aList[m - 1];
-        aList[m - 1] = oValue;
+        const std::size_t k = static_cast<std::size_t>(randomInt(static_cast<int>(m - 1)));
+        _exchange(aList, k, m - 1);
         --m;
     }
 }

@@ -7,9 +7,13 @@
 #include "tests/support/HeadlessTest.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
+#include <iterator>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -243,6 +247,40 @@ TEST_F(CtlUtilsTest, ShufflesOfNoneOrOneElementChangeNothing) {
     ctl_utils::shuffle(aOne);
     ctl_utils::shuffleList(aOne);
     EXPECT_EQ(aOne, std::vector<int>{7});
+}
+
+// Sorted copy of any collection, to compare the elements a shuffle keeps.
+template <class Collection>
+auto sortedElements(const Collection& aCollection) {
+    std::vector<std::iter_value_t<decltype(std::begin(aCollection))>> aSorted(std::begin(aCollection),
+                                                                             std::end(aCollection));
+    std::sort(aSorted.begin(), aSorted.end());
+    return aSorted;
+}
+
+template <class Collection>
+void expectShufflesKeepTheElements(Collection aCollection) {
+    const auto aBefore = sortedElements(aCollection);
+    for (int i = 0; i < 50; ++i) {
+        ctl_utils::shuffle(aCollection);
+        ASSERT_EQ(sortedElements(aCollection), aBefore) << "shuffle";
+        ctl_utils::shuffleList(aCollection);
+        ASSERT_EQ(sortedElements(aCollection), aBefore) << "shuffleList";
+    }
+}
+
+TEST_F(CtlUtilsTest, ShufflesKeepTheElementsOfAnyIndexableCollection) {
+    ctl_utils::randomEngine().seed(7);
+    expectShufflesKeepTheElements(std::vector<std::string>{"moss", "tide", "tower", "orbit"});
+    expectShufflesKeepTheElements(std::array<int, 5>{1, 2, 3, 4, 5});
+    expectShufflesKeepTheElements(std::deque<int>{9, 8, 7});
+    // Its elements are proxies: an exchange through a reference copy would
+    // duplicate one value and lose the other.
+    expectShufflesKeepTheElements(std::vector<bool>{true, false, false, false, false});
+    int aPlain[4] = {4, 3, 2, 1};
+    ctl_utils::shuffle(aPlain);
+    ctl_utils::shuffleList(aPlain);
+    EXPECT_EQ(sortedElements(aPlain), (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST_F(CtlUtilsTest, ShufflesAreUniformPermutations) {
