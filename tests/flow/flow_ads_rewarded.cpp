@@ -65,6 +65,7 @@ struct CEndingCase {
     const char* szName;
     bool bLoad;
     bool bFailShow;
+    bool bReadyUnreported;  // the SDK says ready, its loaded event has not come
 };
 
 class CAdsRewardedEnding : public CAdsRewardedFlow, public ::testing::WithParamInterface<CEndingCase> {};
@@ -74,6 +75,7 @@ TEST_P(CAdsRewardedEnding, IsAnsweredFalseOnceAndResumes) {
     startAndRequest();
     CHeadlessRewardedAd& oVideo = *sdk().lastRewarded();
     if (c.bLoad) oVideo.simulateLoaded();
+    if (c.bReadyUnreported) oVideo.simulateReady(true);
     advanceFrames(1);
     sdk().setRewardedShowFails(c.bFailShow);
     page(REWARDED_REQUEST);
@@ -85,12 +87,19 @@ TEST_P(CAdsRewardedEnding, IsAnsweredFalseOnceAndResumes) {
     ASSERT_EQ(answers(), 1);
     EXPECT_EQ(evaluatedScripts().back(), ANSWER_FALSE);
     EXPECT_FALSE(paused());
+    if (c.bReadyUnreported) {
+        // The manager completed the show at once: nothing was shown.
+        EXPECT_EQ(oVideo.showCount(), 0);
+        EXPECT_TRUE(logContains("_onAdmobVideoClosedFalse"));
+        EXPECT_FALSE(logContains("Video Admob Not Available"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, CAdsRewardedEnding,
-                         ::testing::Values(CEndingCase{"ClosedWithoutTheReward", true, false},
-                                           CEndingCase{"NoVideoLoaded", false, false},
-                                           CEndingCase{"FailedToShow", true, true}),
+                         ::testing::Values(CEndingCase{"ClosedWithoutTheReward", true, false, false},
+                                           CEndingCase{"NoVideoLoaded", false, false, false},
+                                           CEndingCase{"FailedToShow", true, true, false},
+                                           CEndingCase{"ReadyButNotReportedLoaded", false, false, true}),
                          [](const auto& oInfo) { return std::string(oInfo.param.szName); });
 
 TEST_F(CAdsRewardedFlow, NoVideoResumesBeforeAnsweringAndLogsIt) {

@@ -122,6 +122,25 @@ TEST_F(FlowPanelsBackKey, WithAnOptionsPanelOpenOnlyThePanelCloses) {
     EXPECT_EQ(mainState(), settings::STATE_GAME);
 }
 
+// In landscape the home page opens the in-game panel: the back key closes it
+// there too, and asks nothing.
+TEST_F(FlowPanelsBackKey, ClosesTheLandscapePanelOnTheHomePage) {
+    startAtHome();
+    device().turnTo(3);
+    advanceFrames(2);
+    tapOptions();
+    ASSERT_NE(rootNamed("GameConfigPanel"), nullptr);
+    ASSERT_FALSE(webView().isVisible());
+
+    back();
+    EXPECT_EQ(rootNamed("GameConfigPanel"), nullptr);
+    EXPECT_TRUE(webView().isVisible());
+    EXPECT_EQ(countRoots("ConfirmPanel"), 0);
+    EXPECT_EQ(question(), nullptr);
+    EXPECT_EQ(mainState(), settings::STATE_MENU);
+    EXPECT_EQ(application().quitCount(), 0);
+}
+
 TEST_F(FlowPanelsBackKey, ClosingTheOptionsPanelUnderItsRemoveQuestionStillLetsItRemove) {
     gameStateManager::toggleFavourite("star-catcher");
     startAtHome();

@@ -190,6 +190,28 @@ TEST_F(AdsManager, FailureOfANonCurrentProviderOnlyArmsIt) {
     EXPECT_EQ(ads()->currentBannerProvider(), 0);
     EXPECT_EQ(ads()->currentInterstitialProvider(), 0);
     EXPECT_EQ(ads()->currentRewardedProvider(), 0);
+    // Nor does a load reported by a provider that is not current.
+    oSecond.raise(oSecond.InterstitialHandleOnAdLoaded());
+    oSecond.raise(oSecond.RewardedHandleOnAdLoaded());
+    EXPECT_FALSE(ads()->hasLoadedInterstitial());
+    EXPECT_FALSE(ads()->hasLoadedRewarded());
+}
+
+TEST_F(AdsManager, WithProviderOneCurrentAFailureOfProviderZeroOnlyArmsIt) {
+    CFakeProvider& oSecond = startWithSecondProvider();
+    reachFirstRequests();
+    sdk().lastBanner()->simulateFailedToLoad();
+    advanceFrames(1);
+    ASSERT_EQ(ads()->currentBannerProvider(), 1);
+    // Provider 0, armed again, loads its next banner, which fails too.
+    ASSERT_GT(framesUntilRequest(EHeadlessAdKind::Banner, 60, 60), 0);
+    oSecond.aCalls.clear();
+
+    sdk().lastBanner()->simulateFailedToLoad();
+    advanceFrames(1);
+    EXPECT_EQ(ads()->currentBannerProvider(), 1);
+    EXPECT_TRUE(oSecond.aCalls.empty()) << "provider 1 is neither hidden nor armed";
+    EXPECT_TRUE(admob()->isBannerArmed());
 }
 
 TEST_F(AdsManager, InterstitialAndRewardedFailuresRotateWithoutHiding) {

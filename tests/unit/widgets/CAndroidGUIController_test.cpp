@@ -135,6 +135,23 @@ TEST_F(CAndroidGUIControllerTest, TheBackKeyNeverOpensASecondQuestion) {
     EXPECT_EQ(application().quitCount(), 0);
 }
 
+TEST_F(CAndroidGUIControllerTest, TheBackKeyNeverAnswersTheLeaveTheAppQuestion) {
+    setState(settings::STATE_MENU);
+    back();
+    ASSERT_NE(question(), nullptr);
+    CGameObject* pFirst = question()->gameObject();
+    webView().setVisibility(true);
+
+    back();
+    back();
+    EXPECT_EQ(application().quitCount(), 0);
+    EXPECT_EQ(countRoots("ConfirmPanel"), 1);
+    ASSERT_NE(question(), nullptr);
+    EXPECT_EQ(question()->gameObject(), pFirst);
+    EXPECT_EQ(question()->explText()->text(), CLang::TEXT_MSG_EXIT_FROM_APP);
+    EXPECT_FALSE(webView().isVisible()) << "hidden again by the reconfigured question";
+}
+
 TEST_F(CAndroidGUIControllerTest, HomeButtonAsksTheSameQuestionAsTheBackKey) {
     setState(settings::STATE_GAME);
     _pController->tryGoToHome();
