@@ -324,6 +324,16 @@ TEST_F(CInterfaceTest, OptionsButtonOpensThePanelForOrientationAndState) {
     advanceFrames(1);
     EXPECT_FALSE(ui().isMenuActive());
     EXPECT_EQ(CGameObject::find("GameConfigPanel"), nullptr);
+
+    // A landscape game: a tap on the options button above the banner opens the same variant.
+    enterGame();
+    const Vec3 vOptions = ui().configButton()->localPosition();
+    ASSERT_NEAR(vOptions.x, -8.6f, 1e-3f);
+    tapAtWorld({vOptions.x, vOptions.y});
+    ASSERT_TRUE(ui().isMenuActive());
+    EXPECT_NE(ui().menuConfigPanel()->getComponent<CGameConfigPanel>(), nullptr);
+    EXPECT_FLOAT_EQ(ui().menuConfigPanel()->findChild("general_panel")->localPosition().x, fPortraitX + 1.0f);
+    EXPECT_FALSE(webView().isVisible());
 }
 
 TEST_F(CInterfaceTest, AMissingPanelTemplateLeavesThePageShown) {

@@ -29,6 +29,10 @@ TEST_F(CSplashScreenTest, HoldsThreeSecondsFadesForTwoThenHandsOverToTheHomePage
 
     advanceSeconds(1.0f);
     EXPECT_NEAR(ui().header()->localPosition().y, 12.0f, 1e-3f) << "the home layout leaves when the splash starts";
+    EXPECT_NEAR(ui().configButton()->localPosition().x, 8.6f, 1e-3f) << "options out to the right";
+    EXPECT_FALSE(isSpriteVisible(ui().homeButton()));
+    EXPECT_NEAR(ui().loadingBar()->localPosition().y, 11.2f, 1e-3f) << "the loading bar stays out";
+    for (const char* szName : CInterface::DYNAMIC_BUTTONS) expectNear(posOf(szName), {7.0f, 8.6f, -0.01f});
     EXPECT_FLOAT_EQ(backgroundAlpha(), 1.0f);
 
     advanceFrames(120);  // about 3.0 s: the fade-out starts now

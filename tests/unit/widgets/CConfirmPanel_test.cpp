@@ -144,7 +144,8 @@ TEST_F(CConfirmPanelTest, ClosesOnEitherButtonWithoutCallbacks) {
         Ref<CGameObject> oPanel;
         CConfirmPanel* pPanel = open<CConfirmPanel>("prefab/ConfirmPanel", &oPanel);
         ASSERT_NE(pPanel, nullptr);
-        advanceFrames(1);
+        advanceSeconds(60.0f);
+        ASSERT_TRUE(oPanel) << "no time-out: it waits for an answer";
         tapObject(pPanel->generalPanel()->findChild(szButton));
         EXPECT_FALSE(oPanel);
     }

@@ -42,6 +42,16 @@ TEST_F(CTextButtonTest, ReleaseShowsTheNormalImageAndFires) {
     EXPECT_EQ(p->gameObject()->localScale(), (Vec3{1, 1, 1}));
 }
 
+TEST_F(CTextButtonTest, ReleaseOverItAfterAPressElsewhereFiresOnlyTheRelease) {
+    CTextButton* p = makeButton();
+    pressAt(AWAY);
+    moveTo(CENTRE);
+    release();
+    EXPECT_EQ(rec.aCalls, (std::vector<std::string>{"1"}));
+    EXPECT_EQ(pressSounds(), 0);
+    EXPECT_EQ(p->gameObject()->getComponent<CSpriteRenderer>()->sprite(), p->_oButState0);
+}
+
 TEST_F(CTextButtonTest, DisabledKeepsItsLookButIgnoresThePointer) {
     CTextButton* p = makeButton();
     p->enable(false);

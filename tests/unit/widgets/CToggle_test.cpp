@@ -51,6 +51,23 @@ TEST_F(CToggleTest, ReleaseOverItFlipsBeforeTheCallbackRuns) {
     EXPECT_EQ(pRenderer->sprite(), p->_oButStateFalse);
 }
 
+TEST_F(CToggleTest, PressAndReleaseInOneFrameRunThePressStepsThenFlip) {
+    CToggle* p = makeToggle();
+    std::vector<bool> aSeen;
+    p->addEventListener(settings::ON_MOUSE_UP, ActionWithParam::free([&](const CParamList*) {
+                            rec.aCalls.push_back("1");
+                            aSeen.push_back(p->getState());
+                        }));
+    const Vec2 v = pixelOf(CENTRE);
+    CHeadlessInput::simulatePress(v.x, v.y);
+    CHeadlessInput::simulateRelease();
+    advanceFrames(1);
+    EXPECT_EQ(rec.aCalls, (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(aSeen, std::vector<bool>{true});
+    EXPECT_EQ(pressSounds(), 1);
+    EXPECT_EQ(p->gameObject()->localScale(), (Vec3{1, 1, 1}));
+}
+
 TEST_F(CToggleTest, ChangeStateShowsTheImageSilently) {
     CToggle* p = makeToggle();
     p->changeSprite("sprites/but_help_icon");
