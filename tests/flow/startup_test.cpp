@@ -1,5 +1,6 @@
 // Start-up of the whole shell on the headless platform: the controller's
 // sequence, the first tick's orientation watch and the first network test.
+#include "support/PanelsTest.h"
 #include "support/ShellHarness.h"
 
 #include "bridge/CWebView.h"
@@ -8,7 +9,9 @@
 #include "core/settings.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Scene.h"
+#include "store/gameStateManager.h"
 #include "widgets/CConfirmPanel.h"
+#include "widgets/CMenuConfigPanel.h"
 
 class CStartupTest : public CShellHarness {};
 
@@ -165,4 +168,32 @@ TEST_F(CStartupTest, FirstNetworkTestFailingShowsOnlyTheDialogWhoseButtonQuits) 
     advanceFrames(1);
     EXPECT_TRUE(application().hasQuit()) << logText();
     EXPECT_FALSE(webView().isVisible());
+}
+
+class CRelaunchTest : public CPanelsFlowTest {};
+
+// Only the player's data outlives the process: the audio switch and the
+// language chosen in one run start from their defaults (the language from the
+// device) at the next launch.
+TEST_F(CRelaunchTest, AudioAndLanguageStartFromTheirDefaultsAtTheNextLaunch) {
+    device().setSystemLanguage("German");
+    startAtHome();
+    tapOptions();
+    CMenuConfigPanel* pHome = rootComponent<CMenuConfigPanel>("MenuConfigPanel");
+    ASSERT_NE(pHome, nullptr);
+    tapObject(pHome->audioToggle());
+    tapObject(pHome->languageButton());
+    ASSERT_FALSE(CMain::s_bAudioActive);
+    ASSERT_EQ(CMain::s_szLang, "italian");
+    tapObject(pHome->exitButton());
+    advanceFrames(1);
+    page(R"({"action":"game_selected","game":"moss"})");  // player data, which is kept
+
+    resetProcessState();  // the process ends; the device and its store stay
+    startAtHome();
+    EXPECT_TRUE(CMain::s_bAudioActive);
+    EXPECT_FLOAT_EQ(audio().masterVolume(), 1.0f);
+    EXPECT_EQ(CMain::s_szLang, "english");
+    EXPECT_EQ(CLang::TEXT_OPTIONS, "OPTIONS");
+    EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), R"({"recentlyplayed":["moss"]})");
 }
