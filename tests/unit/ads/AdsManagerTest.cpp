@@ -121,6 +121,7 @@ TEST_F(AdsManager, FailedBannerLoadsWaitLongerEachTimeAndShortAfterASuccess) {
     startAds(false, FPS);
     ASSERT_GT(framesUntilRequest(EHeadlessAdKind::Banner, FPS, 100), 0);
     const std::vector<float> aExpected{0.2f, 0.4f, 0.8f, 1.6f, 3.2f, 6.4f, 12.8f, 25.6f, 30.0f, 30.0f};
+    const std::size_t iLogLines = logLines().size();
     for (float fWait : aExpected) {
         sdk().lastBanner()->simulateFailedToLoad();
         const int iFrames = framesUntilRequest(EHeadlessAdKind::Banner, FPS, 4000);
@@ -129,6 +130,7 @@ TEST_F(AdsManager, FailedBannerLoadsWaitLongerEachTimeAndShortAfterASuccess) {
         EXPECT_LE(fMeasured, fWait + 0.025f) << "after a failure, expected " << fWait;
         EXPECT_EQ(ads()->currentBannerProvider(), 0);
     }
+    EXPECT_EQ(logLines().size(), iLogLines) << "failures are absorbed without a log line:\n" << logText();
     sdk().lastBanner()->simulateLoaded();
     advanceFrames(1, FPS);
     ads()->restartBanner();
@@ -239,15 +241,20 @@ TEST_F(AdsManager, ABannerLoadedByANonCurrentProviderIsHiddenAtOnce) {
     EXPECT_EQ(ads()->callCount("showBanner"), 0);
 }
 
-TEST_F(AdsManager, InterstitialWithNothingLoadedCompletesAtOnce) {
+TEST_F(AdsManager, InterstitialOrRewardedWithNothingLoadedCompletesAtOnce) {
     startAds();
+    reachFirstRequests();       // requested, not loaded
     ads()->showInterstitial();  // no callback: nothing happens
+    ads()->showRewarded();
     int iDone = 0;
     std::vector<std::size_t> aSizes;
     ads()->showInterstitial(counting(&iDone, &aSizes));
-    EXPECT_EQ(iDone, 1);
-    EXPECT_EQ(aSizes, std::vector<std::size_t>{0});
+    ads()->showRewarded(counting(&iDone, &aSizes));
+    EXPECT_EQ(iDone, 2);
+    EXPECT_EQ(aSizes, (std::vector<std::size_t>{0, 0}));
     EXPECT_EQ(ads()->callCount("showInterstitial"), 2);
+    EXPECT_EQ(sdk().lastInterstitial()->showCount(), 0);
+    EXPECT_EQ(sdk().lastRewarded()->showCount(), 0);
 }
 
 TEST_F(AdsManager, ShownInterstitialCompletesOnCloseAndTheNextLoadsAtOnce) {
