@@ -20,6 +20,17 @@ protected:
         CAndroidGUIController* pController = CAndroidGUIController::s_oAndroidGUIController.get();
         return pController ? pController->confirmPanel() : nullptr;
     }
+    // The back key with an options panel open closes that panel, shows the
+    // page and asks nothing; the state stays.
+    void expectBackClosesOnly(const char* szPanel, int iState) {
+        ASSERT_NE(rootNamed(szPanel), nullptr);
+        ASSERT_FALSE(webView().isVisible());
+        back();
+        EXPECT_EQ(rootNamed(szPanel), nullptr);
+        EXPECT_TRUE(webView().isVisible());
+        EXPECT_EQ(countRoots("ConfirmPanel"), 0);
+        EXPECT_EQ(mainState(), iState);
+    }
 };
 
 TEST_F(FlowPanelsBackKey, DoesNothingDuringTheSplash) {
@@ -102,24 +113,12 @@ TEST_F(FlowPanelsBackKey, InAGameAsksToGoHomeAndConfirmingGoesHome) {
 TEST_F(FlowPanelsBackKey, WithAnOptionsPanelOpenOnlyThePanelCloses) {
     startAtHome();
     tapOptions();
-    ASSERT_NE(rootNamed("MenuConfigPanel"), nullptr);
-    EXPECT_FALSE(webView().isVisible());
-
-    back();
-    EXPECT_EQ(rootNamed("MenuConfigPanel"), nullptr);
-    EXPECT_TRUE(webView().isVisible());
-    EXPECT_EQ(countRoots("ConfirmPanel"), 0);
-    EXPECT_EQ(mainState(), settings::STATE_MENU);
+    expectBackClosesOnly("MenuConfigPanel", settings::STATE_MENU);
 
     // In a game the in-game panel closes the same way, and nothing else happens.
     playGame("tower-stack");
     tapOptions();
-    ASSERT_NE(rootNamed("GameConfigPanel"), nullptr);
-    back();
-    EXPECT_EQ(rootNamed("GameConfigPanel"), nullptr);
-    EXPECT_TRUE(webView().isVisible());
-    EXPECT_EQ(countRoots("ConfirmPanel"), 0);
-    EXPECT_EQ(mainState(), settings::STATE_GAME);
+    expectBackClosesOnly("GameConfigPanel", settings::STATE_GAME);
 }
 
 // In landscape the home page opens the in-game panel: the back key closes it
@@ -129,15 +128,7 @@ TEST_F(FlowPanelsBackKey, ClosesTheLandscapePanelOnTheHomePage) {
     device().turnTo(3);
     advanceFrames(2);
     tapOptions();
-    ASSERT_NE(rootNamed("GameConfigPanel"), nullptr);
-    ASSERT_FALSE(webView().isVisible());
-
-    back();
-    EXPECT_EQ(rootNamed("GameConfigPanel"), nullptr);
-    EXPECT_TRUE(webView().isVisible());
-    EXPECT_EQ(countRoots("ConfirmPanel"), 0);
-    EXPECT_EQ(question(), nullptr);
-    EXPECT_EQ(mainState(), settings::STATE_MENU);
+    expectBackClosesOnly("GameConfigPanel", settings::STATE_MENU);
     EXPECT_EQ(application().quitCount(), 0);
 }
 

@@ -70,6 +70,14 @@ protected:
         ads()->initNewAds(p);
         return *p;
     }
+    // ... and provider 0's first banner failed: the banner slot is with provider 1.
+    CFakeProvider& startWithBannerOnSecondProvider() {
+        CFakeProvider& oSecond = startWithSecondProvider();
+        reachFirstRequests();
+        sdk().lastBanner()->simulateFailedToLoad();
+        advanceFrames(1);
+        return oSecond;
+    }
     int layoutPasses() { return log().count("orient:"); }
     void failShownBanner(bool bSecondProvider, int iIndexAfter, bool bShownBannerHidden);
     ActionWithParam counting(int* pCount, std::vector<std::size_t>* pSizes = nullptr) {
@@ -166,10 +174,7 @@ TEST_F(AdsManager, BannerFailureWithOneProviderStaysAndHidesNothing) { failShown
 TEST_F(AdsManager, BannerFailureWithTwoProvidersHidesAndMovesOn) { failShownBanner(true, 1, true); }
 
 TEST_F(AdsManager, FailureOfCurrentProviderOneMovesBackToZero) {
-    CFakeProvider& oSecond = startWithSecondProvider();
-    reachFirstRequests();
-    sdk().lastBanner()->simulateFailedToLoad();
-    advanceFrames(1);
+    CFakeProvider& oSecond = startWithBannerOnSecondProvider();
     ASSERT_EQ(ads()->currentBannerProvider(), 1);
     const std::size_t iBannersBefore = sdk().banners().size();
     oSecond.aCalls.clear();
@@ -200,10 +205,7 @@ TEST_F(AdsManager, FailureOfANonCurrentProviderOnlyArmsIt) {
 }
 
 TEST_F(AdsManager, WithProviderOneCurrentAFailureOfProviderZeroOnlyArmsIt) {
-    CFakeProvider& oSecond = startWithSecondProvider();
-    reachFirstRequests();
-    sdk().lastBanner()->simulateFailedToLoad();
-    advanceFrames(1);
+    CFakeProvider& oSecond = startWithBannerOnSecondProvider();
     ASSERT_EQ(ads()->currentBannerProvider(), 1);
     // Provider 0, armed again, loads its next banner, which fails too.
     ASSERT_GT(framesUntilRequest(EHeadlessAdKind::Banner, 60, 60), 0);
