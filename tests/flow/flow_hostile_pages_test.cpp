@@ -125,8 +125,10 @@ TEST_F(CHostilePageTest, AFloodOfMessagesIsHandledInOrderOverSeveralFrames) {
         ++iFrames;
     }
     EXPECT_EQ(CMainThread::pendingCount(), 0u);
-    // Frames went on being drawn while the flood was worked off.
-    EXPECT_GT(iFrames, 1);
+    // Frames went on being drawn while the flood was worked off, each taking
+    // its full share of it and no more.
+    const int iShare = static_cast<int>(CMainThread::MAX_CALLS_PER_TICK);
+    EXPECT_EQ(iFrames, (FLOOD + iShare - 1) / iShare);
     EXPECT_EQ(CTime::frameCount() - iFrameBefore, iFrames);
 
     int iNext = 0;

@@ -1,5 +1,7 @@
 #include "platform/kvstore/SqliteKeyValueStore.h"
 
+#include "support/DiskFullVfs.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -192,6 +194,51 @@ TEST_F(KeyValueStoreTest, AFailedWriteLeavesItsKeyToTheFile) {
     EXPECT_FALSE(pStore->set("save", "new"));
     EXPECT_EQ(pStore->get("save"), "on disk");
     EXPECT_FALSE(_oLog.aLines.empty());
+}
+
+// A full disk refuses the change in flight and nothing else: what was stored
+// reads as before (not what memory last held), the store works again once
+// there is room, and a store closed while the disk was full, its last
+// checkpoint cut short, reopens with every acknowledged change and is not
+// taken for a damaged file.
+TEST_F(KeyValueStoreTest, AFullDiskRefusesTheChangeInFlightAndKeepsWhatWasStored) {
+    CDiskFullVfs oDisk;
+    const std::string szList = R"({"preferred":["moss"]})";
+    int iRefusedBeforeClose = 0;
+    {
+        auto pStore = CSqliteKeyValueStore::open(_szPath);
+        ASSERT_TRUE(pStore);
+        ASSERT_TRUE(pStore->set("save", "v1"));
+        ASSERT_TRUE(pStore->set("preferred", szList));
+        _oLog.aLines.clear();
+
+        oDisk.setFull(true);
+        EXPECT_FALSE(pStore->set("save", std::string(100 * 1024, 'x')));
+        EXPECT_FALSE(pStore->set("new", "n"));
+        EXPECT_FALSE(pStore->remove("preferred"));
+        EXPECT_GT(oDisk.refusedWrites(), 0);
+        EXPECT_EQ(pStore->get("save"), "v1");
+        EXPECT_FALSE(pStore->has("new"));
+        EXPECT_EQ(pStore->get("preferred"), szList);
+        ASSERT_EQ(_oLog.aLines.size(), 3u);  // one line per refused change
+        for (const std::string& szLine : _oLog.aLines) EXPECT_NE(szLine.find("full"), std::string::npos) << szLine;
+
+        oDisk.setFull(false);
+        EXPECT_TRUE(pStore->set("save", "v2"));
+        EXPECT_EQ(pStore->get("save"), "v2");
+        iRefusedBeforeClose = oDisk.refusedWrites();
+        oDisk.setFull(true);  // for the checkpoint of the close
+    }
+    EXPECT_GT(oDisk.refusedWrites(), iRefusedBeforeClose) << "the close wrote nothing back";
+    oDisk.setFull(false);
+    _oLog.aLines.clear();
+    auto pStore = CSqliteKeyValueStore::open(_szPath);
+    ASSERT_TRUE(pStore);
+    EXPECT_EQ(pStore->get("save"), "v2");
+    EXPECT_EQ(pStore->get("preferred"), szList);
+    EXPECT_FALSE(pStore->has("new"));
+    EXPECT_TRUE(asideFiles(_oDir).empty());
+    EXPECT_TRUE(_oLog.aLines.empty()) << _oLog.aLines.front();
 }
 
 TEST_F(KeyValueStoreTest, KeepsDataAcrossAReopenInWalMode) {
