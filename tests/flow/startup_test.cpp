@@ -7,6 +7,7 @@
 #include "core/CLang.h"
 #include "core/CMain.h"
 #include "core/settings.h"
+#include "platform/Platform.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Scene.h"
 #include "store/gameStateManager.h"
@@ -196,4 +197,34 @@ TEST_F(CRelaunchTest, AudioAndLanguageStartFromTheirDefaultsAtTheNextLaunch) {
     EXPECT_EQ(CMain::s_szLang, "english");
     EXPECT_EQ(CLang::TEXT_OPTIONS, "OPTIONS");
     EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), R"({"recentlyplayed":["moss"]})");
+}
+
+// A platform that fills no slot but the log (no device, store, web view,
+// audio or SDKs): the shell starts and runs a minute of frames through back
+// key, taps and focus changes, says in the log what it goes without, and the
+// player's data reads as empty.
+TEST_F(CStartupTest, APlatformWithEverySlotEmptyButTheLogStillRuns) {
+    CPlatform::Services oOnlyLog;
+    oOnlyLog.pLog = &log();
+    CPlatform::install(oOnlyLog);
+
+    startShell();
+    advanceSeconds(6.0f);  // past the splash
+    pressBack();
+    advanceFrames(2);
+    tap(100, 100);
+    advanceFrames(2);
+    setFocus(false);
+    advanceFrames(1);
+    setFocus(true);
+    gameStateManager::toggleFavourite("moss");
+    EXPECT_FALSE(gameStateManager::saveGame("tower", R"({"best":1})"));
+    advanceSeconds(60.0f);
+
+    ASSERT_NE(mainCtl(), nullptr);
+    EXPECT_EQ(gameStateManager::loadGame("tower"), "false");
+    EXPECT_EQ(gameStateManager::getFavouriteList(), "");
+    for (const char* szMissing : {"CWebView: the platform gave no web view", "no ads SDK on this platform",
+                                  "no game-services SDK on this platform", "no key-value store installed"})
+        EXPECT_TRUE(logContains(szMissing)) << szMissing << "\n" << logText();
 }
