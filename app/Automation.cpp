@@ -348,6 +348,7 @@ void CAutomation::_cmdPointer(const std::string& szCmd, const CJsonValue& o, Rep
     }
     float x = 0, y = 0;
     if (const CJsonValue* pName = o.get("name"); pName && szCmd == "tap") {
+        if (!pName->isString()) return fnReply(error("tap needs \"name\": an object path (or \"x\" and \"y\")"));
         CGameObject* pObject = findByPath(pName->asString());
         if (!pObject) return fnReply(error("no active object " + jsonString(pName->asString())));
         Rect r = screenRect(*pObject);

@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     }
     if (oOptions->bHelp) {
         std::fputs(CDesktopOptions::usage().c_str(), stdout);
+        std::fputs(CDesktopPlatform::homePageHelp().c_str(), stdout);
         return 0;
     }
     oSim.oOptions = *oOptions;

@@ -100,6 +100,11 @@ bool CDesktopPlatform::start(std::string& szError) {
         _pServer = std::make_unique<CSiteServer>();
         if (!_pServer->start(_szSiteDir, _szHomePage, szError)) return false;
         CDebug::log("simulator: serving " + _pServer->folder() + " at " + oHome->text() + "/");
+        // A site whose pages sit at the wrong depth is the usual mistake: the
+        // home page's path is fixed by the build, not by the folder.
+        if (!_pServer->hasPage(_szHomePage))
+            CDebug::log("simulator: warning: the site folder has no home page: nothing at " +
+                        CSiteServer::pathOf(_szHomePage) + " (the build's home page is " + _szHomePage + ")");
     } else {
         // A release build's home page lives on the product's site: nothing to serve.
         CDebug::log("simulator: the home page " + _szHomePage + " is not on this machine; no site is served");
@@ -135,6 +140,17 @@ std::string CDesktopPlatform::defaultSiteDir() {
 #endif
     std::string sz = installedDir("site");
     return isDir(sz) ? sz : std::string();
+}
+
+std::string CDesktopPlatform::homePageHelp() {
+    std::string sz = std::string("Home page of this build: ") + ZUNA_HOME_PAGE + "\n";
+    auto oHome = CUrlOrigin::of(ZUNA_HOME_PAGE);
+    if (oHome && oHome->szScheme == "http" && oHome->isLoopback())
+        sz += "  served from the site folder: its page is DIR" + CSiteServer::pathOf(ZUNA_HOME_PAGE) +
+              " (index.html there)\n";
+    else
+        sz += "  not on this machine: no site folder is served\n";
+    return sz;
 }
 
 std::string CDesktopPlatform::defaultAssetsDir() {

@@ -62,6 +62,9 @@ public:
     // Folders found next to the sources or the installed program.
     static std::string defaultSiteDir();
     static std::string defaultAssetsDir();
+    // The --help lines on the build's home page address and where a site
+    // folder holds it.
+    static std::string homePageHelp();
 
 private:
     CDesktopOptions _oOptions;

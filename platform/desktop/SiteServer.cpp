@@ -89,6 +89,18 @@ void CSiteServer::stop() {
     _pServer = nullptr;
 }
 
+std::string CSiteServer::pathOf(const std::string& szURL) {
+    GUri* pUri = g_uri_parse(szURL.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+    if (!pUri) return "/";
+    std::string szPath = g_uri_get_path(pUri);
+    g_uri_unref(pUri);
+    return szPath.empty() ? "/" : szPath;
+}
+
+bool CSiteServer::hasPage(const std::string& szURL) const {
+    return !_szRoot.empty() && lookup(_szRoot, pathOf(szURL)).eResult == Lookup::EResult::File;
+}
+
 CSiteServer::Lookup CSiteServer::lookup(const std::string& szRoot, const std::string& szEncodedPath) {
     using E = Lookup::EResult;
     Lookup oResult;

@@ -35,6 +35,12 @@ public:
     bool start(const std::string& szFolder, const std::string& szHomePage, std::string& szError);
     void stop();
     const std::string& folder() const { return _szRoot; }
+    // Whether the folder holds a page at the path of szURL (a file, or a
+    // folder with its index.html), as a GET of that address would find it.
+    bool hasPage(const std::string& szURL) const;
+
+    // The path of an address, as sent ("/apps/zuna-games/"); "/" when it has none.
+    static std::string pathOf(const std::string& szURL);
 
     // Maps a request path (as sent, percent-encoded) under the folder szRoot
     // (an absolute path without symbolic links).

@@ -265,20 +265,33 @@ void CWebKitView::evaluateForAutomation(const std::string& szScript,
             std::unique_ptr<CallState> pState(static_cast<CallState*>(pData));
             GError* pError = nullptr;
             JSCValue* pValue = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(pObject), pResult, &pError);
+            // What the script gave cannot cross to this process (a function, a
+            // promise, a DOM node) or cannot be written as JSON (a cycle).
+            static const char* s_szNotJson =
+                "the result is not a JSON value (a function, promise, page object or cycle); "
+                "return plain data";
             if (!pValue) {
                 std::string szError = pError ? pError->message : "evaluation failed";
+                if (pError && g_error_matches(pError, WEBKIT_JAVASCRIPT_ERROR, WEBKIT_JAVASCRIPT_ERROR_INVALID_RESULT))
+                    szError = s_szNotJson;
                 if (pError) g_error_free(pError);
                 pState->fnDone(false, szError);
                 return;
             }
             std::string szJson = "null";
+            bool bJson = true;
             if (!jsc_value_is_undefined(pValue)) {
                 char* sz = jsc_value_to_json(pValue, 0);
-                if (sz) szJson = sz;
+                if (sz)
+                    szJson = sz;
+                else
+                    bJson = false;
                 g_free(sz);
+                // A failed conversion leaves its exception in the page's context.
+                jsc_context_clear_exception(jsc_value_get_context(pValue));
             }
             g_object_unref(pValue);
-            pState->fnDone(true, szJson);
+            pState->fnDone(bJson, bJson ? szJson : s_szNotJson);
         },
         pState);
 }

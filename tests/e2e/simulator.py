@@ -24,7 +24,23 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_DIR = os.environ.get("ZUNA_SOURCE_DIR", os.path.abspath(os.path.join(HERE, "..", "..")))
 SHELL = os.environ.get("ZUNA_SHELL", os.path.join(SOURCE_DIR, "build", "zuna-shell"))
-HOME_PAGE = os.environ.get("ZUNA_HOME_PAGE", "http://127.0.0.1:8765/apps/zuna-games/")
+
+
+def build_home_page(shell):
+    """The home page address the simulator was built with, as its --help names it."""
+    try:
+        run = subprocess.run([shell, "--help"], capture_output=True, text=True, timeout=30)
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    for line in run.stdout.splitlines():
+        if line.startswith("Home page of this build: "):
+            return line.split(": ", 1)[1].strip()
+    return None
+
+
+# ctest passes the build's address; run by hand, the simulator itself tells it.
+HOME_PAGE = (os.environ.get("ZUNA_HOME_PAGE") or build_home_page(SHELL)
+             or "http://127.0.0.1:8765/apps/zuna-games/")
 HOME = urllib.parse.urlsplit(HOME_PAGE)
 HOME_ORIGIN = f"{HOME.scheme}://{HOME.netloc}"
 # Where keep() saves named screenshots (the README's tour); unset in CI.

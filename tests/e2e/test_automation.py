@@ -9,7 +9,7 @@ import tempfile
 import urllib.error
 import urllib.request
 
-from simulator import HOME, HOME_PAGE, SHELL, Simulator, SimulatorTest, build_site
+from simulator import HOME, HOME_PAGE, SHELL, Simulator, SimulatorTest, build_site, with_display
 
 
 def png_size(path):
@@ -41,6 +41,7 @@ class AutomationProtocol(SimulatorTest):
             ('{"cmd":"ad","do":"close"}', "no full-screen ad"),
             ('{"cmd":"ad","do":"open"}', "ad knows only"),
             ('{"cmd":"text","name":"NoSuchObject"}', "no active object"),
+            ('{"cmd":"tap","name":7}', "tap needs \"name\""),
         ]
         for line, error in cases:
             with self.subTest(line=line):
@@ -49,6 +50,16 @@ class AutomationProtocol(SimulatorTest):
                 self.assertIn(error, reply["error"])
         self.assertEqual(sim.send("wait", ms=50), {"ok": True})
         self.assertEqual(sim.send("find", name="NoSuchObject"), {"ok": True, "found": False})
+        # eval answers JSON data, or an error that says why it cannot.
+        sim.until(f"CallOnLoaded[{HOME_PAGE}]")
+        self.assertEqual(sim.send("eval", js="({a: [1, 'x'], b: undefined, c: NaN})"),
+                         {"ok": True, "value": {"a": [1, "x"], "c": None}})
+        for js in ["var a = {}; a.self = a; a", "Promise.resolve(1)", "document.body", "[1, () => 2]"]:
+            with self.subTest(js=js):
+                reply = sim.send("eval", js=js)
+                self.assertFalse(reply["ok"], reply)
+                self.assertIn("not a JSON value", reply["error"])
+        self.assertEqual(sim.send("eval", js="1 + 1"), {"ok": True, "value": 2})
 
     def test_until_log_and_calls(self):
         sim = self.start(site=self.site)
@@ -57,6 +68,7 @@ class AutomationProtocol(SimulatorTest):
         sim.until("simulator: serving")
         lines = sim.ok("log")["lines"]
         self.assertTrue(any("simulator: serving" in l and HOME.netloc in l for l in lines), lines)
+        self.assertFalse(any("simulator: warning:" in l for l in lines), lines)
         self.assertEqual(sim.send("until", log="simulator: serving", ms=200), {"ok": False, "error": "timeout"})
         self.assertIsInstance(sim.ok("calls")["calls"], list)
         self.assertEqual(sim.ok("calls")["calls"], [])
@@ -167,6 +179,36 @@ class SiteServer(SimulatorTest):
         run = subprocess.run([SHELL, "--help"], capture_output=True, text=True, timeout=30)
         self.assertEqual(run.returncode, 0)
         self.assertIn("--installed", run.stdout)
+        self.assertIn("Home page of this build: " + HOME_PAGE + "\n", run.stdout)
+        self.assertIn("DIR" + HOME.path, run.stdout)
+
+    def test_folders_it_cannot_use_stop_it_with_a_clear_message(self):
+        missing = os.path.join(tempfile.mkdtemp(prefix="zuna-e2e-"), "no-such-site")
+        blocked = os.path.join(self.site, "assets", "app.js", "data")  # below a file
+        for options, text in [(["--site", missing], "no site folder to serve (looked for " + missing + ")"),
+                              (["--data-dir", blocked], "cannot create the data folder " + blocked)]:
+            with self.subTest(options=options):
+                run = subprocess.run(with_display([SHELL, "--control", "--site", self.site, *options]),
+                                     stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+                self.assertEqual(run.returncode, 2)
+                self.assertIn("zuna-shell: " + text, run.stderr)
+                self.assertEqual(run.stdout, "")
+
+    def test_a_site_without_the_home_page_is_named_at_start(self):
+        if not HOME.path.strip("/"):
+            self.skipTest("the home page is the site's root")
+        # The pages one folder too high: the usual mistake with --site.
+        site = build_site({"index.html": "plain.html"})
+        sim = self.start(site=site)
+        sim.until(f"CallOnLoaded[{HOME_PAGE}]")  # the server's "not found"
+        warning = [l for l in sim.lines() if "simulator: warning:" in l]
+        self.assertEqual(warning, [f"simulator: warning: the site folder has no home page: nothing at {HOME.path} "
+                                   f"(the build's home page is {HOME_PAGE})"])
+        # It still runs: the page comes once it is there.
+        build_site({"{home}/index.html": "plain.html"}, root=site)
+        sim.ok("eval", js=f"location.href = {json.dumps(HOME_PAGE)}; true")
+        sim.until(f"CallOnLoaded[{HOME_PAGE}]")
+        self.assertEqual(sim.eval("document.getElementById('hello').textContent"), "plain page")
 
 
 class DeviceSimulation(SimulatorTest):
