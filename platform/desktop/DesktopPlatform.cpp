@@ -20,7 +20,10 @@
 
 #include <gtk/gtk.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +79,24 @@ CDesktopPlatform::CDesktopPlatform(GtkApplication* pApp, const CDesktopOptions& 
 CDesktopPlatform::~CDesktopPlatform() {
     _pDevice->setNetworkListener(nullptr);
     if (_pServer) _pServer->stop();
+    _pStore.reset();
+    if (_iDataLock >= 0) ::close(_iDataLock);  // the lock goes with its descriptor
+}
+
+bool CDesktopPlatform::_lockDataDir(std::string& szError) {
+    const std::string szLock = _szDataDir + "/store.lock";
+    _iDataLock = ::open(szLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (_iDataLock < 0) {
+        szError = "cannot create " + szLock;
+        return false;
+    }
+    if (::flock(_iDataLock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(_iDataLock);
+        _iDataLock = -1;
+        szError = "the data folder " + _szDataDir + " is in use by another simulator; name another with --data-dir";
+        return false;
+    }
+    return true;
 }
 
 bool CDesktopPlatform::start(std::string& szError) {
@@ -83,6 +104,9 @@ bool CDesktopPlatform::start(std::string& szError) {
         szError = "cannot create the data folder " + _szDataDir;
         return false;
     }
+    // The store answers from memory what it last wrote or read, so its file
+    // must not change behind it: one simulator per data folder.
+    if (!_lockDataDir(szError)) return false;
     std::string szStore = _szDataDir + "/store.db";
     _pStore = CSqliteKeyValueStore::open(szStore);
     if (!_pStore) {

@@ -40,8 +40,9 @@ public:
     CDesktopPlatform(const CDesktopPlatform&) = delete;
     CDesktopPlatform& operator=(const CDesktopPlatform&) = delete;
 
-    // Opens the store and starts the site server. False, with the reason in
-    // szError, when the simulator cannot run (port in use, no site folder...).
+    // Takes the data folder (one simulator at a time), opens the store and
+    // starts the site server. False, with the reason in szError, when the
+    // simulator cannot run (folder or port in use, no site folder...).
     bool start(std::string& szError);
     // The services to install with CPlatform::install.
     CPlatform::Services services();
@@ -67,6 +68,9 @@ public:
     static std::string homePageHelp();
 
 private:
+    // Holds an exclusive lock on <data folder>/store.lock while the platform lives.
+    bool _lockDataDir(std::string& szError);
+
     CDesktopOptions _oOptions;
     CDesktopLog& _oLog;
     std::string _szHomePage;
@@ -84,4 +88,5 @@ private:
     std::unique_ptr<CDesktopFacebookSdk> _pFacebook;
     std::unique_ptr<CSiteServer> _pServer;
     std::unique_ptr<CSqliteKeyValueStore> _pStore;
+    int _iDataLock = -1;  // descriptor of the data folder's lock file
 };

@@ -17,7 +17,7 @@
 // CACHED_VALUE_BYTES each and CACHE_BYTES in all, and the keys it last found
 // absent, are answered from memory, as a written value is kept in memory by
 // the platform's own preference stores. The store file is the shell's own
-// while it runs (each simulator run has its own data folder): what this
+// while it runs (the simulator holds a lock on its data folder): what this
 // connection committed or read last is what the file holds, and a load needs
 // no read transaction, whose file locks cost calls into the kernel. A failed
 // write forgets the key, so that the next read asks the file.

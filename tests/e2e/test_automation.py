@@ -169,6 +169,15 @@ class SiteServer(SimulatorTest):
         self.assertNotEqual(code, 0)
         self.assertIn("already in use", sim.stderr_text())
 
+    def test_a_data_folder_in_use_stops_a_second_simulator_before_it_opens_the_store(self):
+        first = self.start(site=self.site)
+        first.until("simulator: serving")
+        second = Simulator(site=self.site, data_dir=first.data_dir)
+        self.addCleanup(second.close)
+        self.assertEqual(second.proc.wait(timeout=60), 2)
+        self.assertIn("is in use by another simulator", second.stderr_text())
+        first.ok("state")  # the first one runs on
+
     def test_options_are_checked(self):
         for args, text in [(["--screen", "big"], "--screen"), (["--ads", "sometimes"], "--ads"),
                            (["--frobnicate"], "unknown option"), (["--dpi"], "needs a value")]:

@@ -7,6 +7,7 @@
 #include "ads/CAdsManager.h"
 #include "platform/headless/HeadlessAdsSdk.h"
 #include "platform/headless/HeadlessClock.h"
+#include "platform/scene/Scene.h"
 
 #include <cstddef>
 #include <vector>
@@ -63,6 +64,8 @@ TEST_F(CAdsUnderFaultsTest, AnHourOfFailedLoadsRetriesEveryThirtySecondsWithoutG
         }
     }
     EXPECT_EQ(subscriptionCount(*pAdMob), iSubscriptions) << "handlers pile up with every failed load";
+    // At most the one event of each slot's latest request waits for the next tick.
+    EXPECT_LE(CMainThread::pendingCount(), 3u) << "SDK events pile up in the main-thread queue";
     EXPECT_EQ(pManager->providerCount(), iProviders);
     // Only the newest object of each kind is held; the SDK's records keep the rest.
     for (const auto& pBanner : oAds.banners()) {

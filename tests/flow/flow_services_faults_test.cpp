@@ -42,7 +42,7 @@ TEST_F(ServicesFaultsTest, AHangingEndpointLeavesTheShellRunning) {
     logIn("1");
     ASSERT_EQ(http().posts().size(), 1u) << logText();
     EXPECT_EQ(http().pendingCount(), 1);
-    EXPECT_GT(http().posts()[0].iTimeoutMs, 0) << "a report with no timeout can hang for ever";
+    EXPECT_EQ(http().posts()[0].iTimeoutMs, 15000) << "a report with no timeout can hang for ever";
     EXPECT_EQ(countScripts("unityToGameOnFacebookLogin(true,1)"), 1) << "the page waited on the report";
 
     // A minute with the post still pending: the shell keeps answering the page.
