@@ -394,6 +394,28 @@ INSTANTIATE_TEST_SUITE_P(Damage, DamagedStoreTest,
                                                       }}),
                          [](const auto& oInfo) { return std::string(oInfo.param.szName); });
 
+// A journal beside a sound database that is garbage or cut short (a crash in
+// the middle of its first write) holds no committed change: the store opens
+// with what the database holds and moves nothing aside.
+TEST_F(KeyValueStoreTest, ADamagedJournalBesideASoundDatabaseLosesNothing) {
+    for (const std::string& szJournal : {std::string(5000, 'j'), std::string(20, '\0')}) {
+        SCOPED_TRACE(szJournal.size());
+        {
+            auto pStore = CSqliteKeyValueStore::open(_szPath);
+            ASSERT_TRUE(pStore);
+            ASSERT_TRUE(pStore->set("save", "kept"));
+        }
+        writeFile(_szPath + "-wal", szJournal);
+        _oLog.aLines.clear();
+        auto pStore = CSqliteKeyValueStore::open(_szPath);
+        ASSERT_TRUE(pStore);
+        EXPECT_EQ(pStore->get("save"), "kept");
+        EXPECT_TRUE(pStore->set("after", "x"));
+        EXPECT_TRUE(asideFiles(_oDir).empty());
+        EXPECT_TRUE(_oLog.aLines.empty()) << _oLog.aLines.front();
+    }
+}
+
 TEST_F(KeyValueStoreTest, NeverOverwritesAFileMovedAsideEarlier) {
     writeFile(_szPath, std::string(5000, 'a'));
     writeFile(_szPath + "-wal", "old journal");
