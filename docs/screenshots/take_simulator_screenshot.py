@@ -3,10 +3,10 @@
 simulator's automation mode: the bundled home page after the splash, the
 native top bar above it and the test banner below.
 
-    ZUNA_HOME_PAGE=<the build's home page> \
-        xvfb-run -a -s "-screen 0 2160x2160x24" python3 docs/screenshots/take_simulator_screenshot.py
+    xvfb-run -a -s "-screen 0 2160x2160x24" python3 docs/screenshots/take_simulator_screenshot.py
 
-Uses the end-to-end tests' driver (tests/e2e/simulator.py). On a display at
+Uses the end-to-end tests' driver (tests/e2e/simulator.py), which asks the
+simulator for its build's home page (ZUNA_HOME_PAGE overrides). On a display at
 least 2070 pixels tall the window shows the phone at full size, so that the
 page is captured at the device's own resolution, not scaled up.
 """

@@ -145,6 +145,7 @@ CPlatform::Services CDesktopPlatform::services() {
     o.fnCreateWebView = [this]() -> std::unique_ptr<IWebView> {
         auto pView = std::make_unique<CWebKitView>(*_pWindow, _szHomePage, _szDataDir);
         pView->setNetworkAvailable(_pDevice->isNetworkReachable());
+        pView->setScriptDialogsAnsweredAtOnce(_oOptions.bControl);
         return pView;
     };
     o.pAndroid = _pAndroid.get();

@@ -144,6 +144,7 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
 
     g_signal_connect(_pView, "load-changed", G_CALLBACK(&CWebKitView::_onLoadChanged), this);
     g_signal_connect(_pView, "load-failed", G_CALLBACK(&CWebKitView::_onLoadFailed), this);
+    g_signal_connect(_pView, "script-dialog", G_CALLBACK(&CWebKitView::_onScriptDialog), this);
     g_signal_connect(_pView, "web-process-terminated",
                      G_CALLBACK((+[](WebKitWebView*, WebKitWebProcessTerminationReason eReason, gpointer) {
                          CDebug::log(std::string("webview: the page's web process ended (") +
@@ -294,6 +295,32 @@ void CWebKitView::evaluateForAutomation(const std::string& szScript,
             pState->fnDone(bJson, bJson ? szJson : s_szNotJson);
         },
         pState);
+}
+
+int CWebKitView::_onScriptDialog(WebKitWebView*, void* pDialogData, void* pSelf) {
+    if (!static_cast<CWebKitView*>(pSelf)->_bAnswerDialogs) return FALSE;
+    // The page waits inside the call until the dialog closes, and with it an
+    // eval or a page message in flight: answered here, it never waits.
+    auto* pDialog = static_cast<WebKitScriptDialog*>(pDialogData);
+    const char* szMessage = webkit_script_dialog_get_message(pDialog);
+    std::string szText = jsString(szMessage ? szMessage : "");
+    switch (webkit_script_dialog_get_dialog_type(pDialog)) {
+        case WEBKIT_SCRIPT_DIALOG_ALERT:
+            CDebug::log("webview: the page's alert(" + szText + ") closed at once");
+            break;
+        case WEBKIT_SCRIPT_DIALOG_CONFIRM:
+            webkit_script_dialog_confirm_set_confirmed(pDialog, FALSE);
+            CDebug::log("webview: the page's confirm(" + szText + ") answered false at once");
+            break;
+        case WEBKIT_SCRIPT_DIALOG_PROMPT:
+            CDebug::log("webview: the page's prompt(" + szText + ") answered null at once");
+            break;
+        case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+            webkit_script_dialog_confirm_set_confirmed(pDialog, TRUE);
+            CDebug::log("webview: the page's question before leaving answered \"leave\" at once");
+            break;
+    }
+    return TRUE;
 }
 
 void CWebKitView::snapshot(std::function<void(GdkTexture*)> fnDone) {

@@ -71,6 +71,11 @@ public:
     void setZoom(double fZoom);
     // Without network every load of the page fails, as on a device that is offline.
     void setNetworkAvailable(bool bAvailable);
+    // On: the page's alert, confirm, prompt and leave-page questions are
+    // answered at once (as "Cancel", "leave" for the last) with a log line,
+    // since nobody can click them (automation mode). Off: the engine's own
+    // dialog over the page.
+    void setScriptDialogsAnsweredAtOnce(bool bOn) { _bAnswerDialogs = bOn; }
 
 private:
     struct Pending;
@@ -87,6 +92,7 @@ private:
     enum class EDelivery { Queued, AtOnceIfFree };
     void _deliver(std::function<void()> fn, EDelivery eDelivery = EDelivery::Queued);
     static int _onPump(void* pSelf);
+    static int _onScriptDialog(WebKitWebView* pView, void* pDialog, void* pSelf);
     void _applyNetwork();
 
     CDeviceWindow& _oWindow;
@@ -103,6 +109,7 @@ private:
     std::array<int, 4> _aMargins{0, 0, 0, 0};
     bool _bVisible = true;
     bool _bNetwork = true;
+    bool _bAnswerDialogs = false;
     std::optional<CUrlOrigin> _oCommitted;  // origin of the document on screen
     std::vector<std::string> _aCalls;
     std::string _szGuardHead;                // opens the origin guard around each page call

@@ -60,6 +60,13 @@ class AutomationProtocol(SimulatorTest):
                 self.assertFalse(reply["ok"], reply)
                 self.assertIn("not a JSON value", reply["error"])
         self.assertEqual(sim.send("eval", js="1 + 1"), {"ok": True, "value": 2})
+        # Nobody can click a page's own dialogs here: they are answered at once.
+        sim.lines()
+        self.assertEqual(sim.eval("[alert('hi'), confirm('sure?'), prompt('name?', 'x')]"), [None, False, None])
+        self.assertEqual([l for l in sim.lines() if l.startswith("webview: the page's")],
+                         ["webview: the page's alert(\"hi\") closed at once",
+                          "webview: the page's confirm(\"sure?\") answered false at once",
+                          "webview: the page's prompt(\"name?\") answered null at once"])
 
     def test_until_log_and_calls(self):
         sim = self.start(site=self.site)
