@@ -225,9 +225,13 @@ void CSiteServer::_serve(SoupServerMessage* pMessage) {
             soup_server_message_set_status(pMessage, SOUP_STATUS_NOT_FOUND, nullptr);
             CDebug::log("simulator: site server has no " + szPath);
             return;
-        case Lookup::EResult::Redirect:
-            soup_server_message_set_redirect(pMessage, SOUP_STATUS_MOVED_PERMANENTLY, oLookup.szLocation.c_str());
+        case Lookup::EResult::Redirect: {
+            // The query goes along: a game opened as "games/x?level=3" still gets it.
+            std::string szLocation = oLookup.szLocation;
+            if (const char* szQuery = g_uri_get_query(pUri)) szLocation += std::string("?") + szQuery;
+            soup_server_message_set_redirect(pMessage, SOUP_STATUS_MOVED_PERMANENTLY, szLocation.c_str());
             return;
+        }
         case Lookup::EResult::File:
             break;
     }

@@ -151,6 +151,8 @@ class SiteServer(SimulatorTest):
         with urllib.request.urlopen(base + "/assets/sub") as r:
             self.assertTrue(r.geturl().endswith("/assets/sub/"))
             self.assertEqual(r.read(), b"<p>sub</p>")
+        with urllib.request.urlopen(base + "/assets/sub?level=3&x=%20") as r:
+            self.assertTrue(r.geturl().endswith("/assets/sub/?level=3&x=%20"), r.geturl())
         for path in ["/../" + self.secret_name, "/assets/../../" + self.secret_name,
                      "/%2e%2e/" + self.secret_name, "/assets%2f..%2f..%2f" + self.secret_name,
                      "/assets/link.txt", "/nothing-here.html", "/assets/"]:
