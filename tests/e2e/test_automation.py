@@ -175,7 +175,7 @@ class SiteServer(SimulatorTest):
         self.addCleanup(blocker.close)
         sim = self.start(site=self.site)
         code = sim.proc.wait(timeout=60)
-        self.assertNotEqual(code, 0)
+        self.assertEqual(code, 2)
         self.assertIn("already in use", sim.stderr_text())
 
     def test_a_data_folder_in_use_stops_a_second_simulator_before_it_opens_the_store(self):
