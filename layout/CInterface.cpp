@@ -170,7 +170,7 @@ void CInterface::createDynamicButton(const std::string& szSprite, ActionWithPara
     pBut->addEventListener(settings::ON_MOUSE_UP, std::move(cbCallback), {});
     oSlot.oButton = oBut->getComponentRef<CGfxButton>();
     oSlot.bBuilt = true;
-    oSlot.bShown = false;
+    _aDynamicButShown[static_cast<std::size_t>(iSlot)] = false;
 }
 
 CGameObject* CInterface::dynamicButton(std::string_view szName) const {
@@ -180,7 +180,7 @@ CGameObject* CInterface::dynamicButton(std::string_view szName) const {
 
 bool CInterface::isButtonShown(std::string_view szName) const {
     const int iSlot = _buttonSlot(szName);
-    return iSlot >= 0 && _aDynamicBut[static_cast<std::size_t>(iSlot)].bShown;
+    return iSlot >= 0 && _aDynamicButShown[static_cast<std::size_t>(iSlot)];
 }
 
 void CInterface::insertButton(std::string_view szName) {
@@ -190,8 +190,9 @@ void CInterface::insertButton(std::string_view szName) {
         return;
     }
     CDynamicButton& oSlot = _aDynamicBut[static_cast<std::size_t>(iSlot)];
-    if (oSlot.bShown) return;
-    oSlot.bShown = true;
+    bool& bShown = _aDynamicButShown[static_cast<std::size_t>(iSlot)];
+    if (bShown) return;
+    bShown = true;
     if (CGfxButton* pBut = oSlot.oButton.get()) pBut->enable(true);
     reorderButton();
 }
@@ -204,7 +205,7 @@ void CInterface::hideButton(std::string_view szName) {
     }
     CDynamicButton& oSlot = _aDynamicBut[static_cast<std::size_t>(iSlot)];
     slide(oSlot, _vDynButStartPos);
-    oSlot.bShown = false;
+    _aDynamicButShown[static_cast<std::size_t>(iSlot)] = false;
     if (CGfxButton* pGfx = oSlot.oButton.get()) pGfx->enable(false);
     reorderButton();
 }
@@ -214,8 +215,9 @@ void CInterface::reorderButton() {
     const float Y = screen_manager::s_iOffsetY;
     const bool bPortrait = layout_links::isPortrait();
     int k = 0;
-    for (CDynamicButton& oSlot : _aDynamicBut) {  // in DYNAMIC_BUTTONS order
-        if (!oSlot.bShown) continue;
+    for (std::size_t i = 0; i < _aDynamicBut.size(); ++i) {  // in DYNAMIC_BUTTONS order
+        if (!_aDynamicButShown[i]) continue;
+        CDynamicButton& oSlot = _aDynamicBut[i];
         CGameObject* pBut = oSlot.oObject.get();
         float w = 0.0f;
         if (pBut)
@@ -229,8 +231,8 @@ void CInterface::reorderButton() {
 }
 
 void CInterface::_resetDynamicButtonPos() {
-    for (CDynamicButton& oSlot : _aDynamicBut)
-        if (!oSlot.bShown) place(oSlot, _vDynButStartPos);
+    for (std::size_t i = 0; i < _aDynamicBut.size(); ++i)
+        if (!_aDynamicButShown[i]) place(_aDynamicBut[i], _vDynButStartPos);
 }
 
 void CInterface::setPortrait() {
@@ -384,8 +386,8 @@ CText* CInterface::loadingText() const { return _oTextLoading.get(); }
 
 int CInterface::getNumDynBut() const {
     int iCount = 0;
-    for (const CDynamicButton& oSlot : _aDynamicBut)
-        if (oSlot.bShown) ++iCount;
+    for (const bool bShown : _aDynamicButShown)
+        if (bShown) ++iCount;
     CDebug::log("numdynbut:" + std::to_string(iCount));
     return iCount;
 }

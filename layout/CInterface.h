@@ -144,14 +144,15 @@ private:
     // The home button's look and touch area, found once (see setVisible).
     Ref<CSpriteRenderer> _oHomeRenderer;
     Ref<CHitArea> _oHomeHitArea;
-    // The game buttons, by their place in DYNAMIC_BUTTONS (every page
-    // message that shows or hides one looks it up: no map, no string built).
+    // The game buttons and whether the game has asked for each, by their
+    // place in DYNAMIC_BUTTONS (every page message that shows or hides one
+    // looks it up: no map, no string built).
     struct CDynamicButton : CSlidingElement {
         Ref<CGfxButton> oButton;  // its button component, found once
         bool bBuilt = false;      // createDynamicButton made it
-        bool bShown = false;
     };
     std::array<CDynamicButton, DYNAMIC_BUTTONS.size()> _aDynamicBut;
+    std::array<bool, DYNAMIC_BUTTONS.size()> _aDynamicButShown{};
     Vec3 _vDynButStartPos{};
     Vec3 _vHeaderPos{};
     Vec3 _vHomePos{};
