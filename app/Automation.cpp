@@ -24,6 +24,11 @@ namespace {
 
 constexpr const char* OK = "{\"ok\":true}";
 
+// How long an "eval" waits for the page's answer when it names no "timeout_ms",
+// and the most it may name. The default stays well under the driver's own wait.
+constexpr unsigned EVAL_TIMEOUT_MS = 10000;
+constexpr unsigned MAX_EVAL_TIMEOUT_MS = 600000;
+
 std::string number(double f) {
     if (!std::isfinite(f)) return "0";
     char a[32];
@@ -81,6 +86,14 @@ struct Waiter {
     unsigned iTimer = 0;
     bool bDone = false;
     CDesktopLog* pLog = nullptr;
+    std::function<void(const std::string&)> fnReply;
+};
+
+// An "eval" in progress. Only its timer holds it: the engine's answer keeps
+// a weak reference, so an answer that comes after the timeout finds it gone.
+struct PendingEval {
+    unsigned iTimer = 0;
+    unsigned iTimeoutMs = 0;
     std::function<void(const std::string&)> fnReply;
 };
 
@@ -238,16 +251,7 @@ void CAutomation::run(const std::string& szLine, Reply fnReply) {
         _oPlatform.device().setScreenSize(static_cast<int>(*fW), static_cast<int>(*fH));
         fnReply(OK);
     } else if (szCmd == "eval") {
-        const CJsonValue* pJs = o.get("js");
-        if (!pJs || !pJs->isString()) return fnReply(error("eval needs \"js\": a script text"));
-        CWebKitView* pView = _oPlatform.webView();
-        if (!pView) return fnReply(error("there is no web view yet"));
-        pView->evaluateForAutomation(pJs->asString(), [fnReply](bool bOk, const std::string& szValue) {
-            if (bOk)
-                fnReply("{\"ok\":true,\"value\":" + szValue + "}");
-            else
-                fnReply(error(szValue));
-        });
+        _cmdEval(o, std::move(fnReply));
     } else if (szCmd == "state") {
         _cmdState(std::move(fnReply));
     } else if (szCmd == "find") {
@@ -337,6 +341,49 @@ void CAutomation::_cmdUntil(const CJsonValue& o, Reply fnReply) {
             return G_SOURCE_REMOVE;
         },
         new std::shared_ptr<Waiter>(pWaiter), [](gpointer p) { delete static_cast<std::shared_ptr<Waiter>*>(p); });
+}
+
+void CAutomation::_cmdEval(const CJsonValue& o, Reply fnReply) {
+    const CJsonValue* pJs = o.get("js");
+    if (!pJs || !pJs->isString()) return fnReply(error("eval needs \"js\": a script text"));
+    double fTimeout = EVAL_TIMEOUT_MS;
+    if (const CJsonValue* pTimeout = o.get("timeout_ms")) {
+        if (!pTimeout->isNumber() || !(pTimeout->asNumber() >= 1) || pTimeout->asNumber() > MAX_EVAL_TIMEOUT_MS)
+            return fnReply(error("eval's \"timeout_ms\" must be a number of milliseconds from 1 to " +
+                                 std::to_string(MAX_EVAL_TIMEOUT_MS)));
+        fTimeout = pTimeout->asNumber();
+    }
+    CWebKitView* pView = _oPlatform.webView();
+    if (!pView) return fnReply(error("there is no web view yet"));
+
+    // A script that never ends (a page stuck in a loop) never gets its answer
+    // from the engine; the timeout replies instead, so that the next command runs.
+    auto pEval = std::make_shared<PendingEval>();
+    pEval->iTimeoutMs = static_cast<unsigned>(std::ceil(fTimeout));
+    pEval->fnReply = std::move(fnReply);
+    pEval->iTimer = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, pEval->iTimeoutMs,
+        [](gpointer p) -> gboolean {
+            std::shared_ptr<PendingEval> pHeld = *static_cast<std::shared_ptr<PendingEval>*>(p);
+            pHeld->iTimer = 0;
+            pHeld->fnReply(error("the script did not finish within " + std::to_string(pHeld->iTimeoutMs) +
+                                 " ms: the page may be stuck; a later eval in it waits behind this script"));
+            return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<PendingEval>(pEval),
+        [](gpointer p) { delete static_cast<std::shared_ptr<PendingEval>*>(p); });
+    std::weak_ptr<PendingEval> pWeak = pEval;
+    pEval.reset();
+    pView->evaluateForAutomation(pJs->asString(), [pWeak](bool bOk, const std::string& szValue) {
+        std::shared_ptr<PendingEval> pHeld = pWeak.lock();
+        if (!pHeld) {
+            CDebug::log("automation: dropped the late result of an eval that timed out");
+            return;
+        }
+        g_source_remove(pHeld->iTimer);  // the timer's reference goes; pHeld keeps it alive
+        pHeld->iTimer = 0;
+        pHeld->fnReply(bOk ? "{\"ok\":true,\"value\":" + szValue + "}" : error(szValue));
+    });
 }
 
 void CAutomation::_cmdPointer(const std::string& szCmd, const CJsonValue& o, Reply fnReply) {

@@ -54,6 +54,7 @@ private:
     void _write(const std::string& szLine);
 
     void _cmdUntil(const CJsonValue& o, Reply fnReply);
+    void _cmdEval(const CJsonValue& o, Reply fnReply);
     void _cmdPointer(const std::string& szCmd, const CJsonValue& o, Reply fnReply);
     void _cmdState(Reply fnReply);
     void _cmdFind(const CJsonValue& o, Reply fnReply);

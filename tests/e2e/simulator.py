@@ -43,6 +43,9 @@ HOME_PAGE = (os.environ.get("ZUNA_HOME_PAGE") or build_home_page(SHELL)
              or "http://127.0.0.1:8765/apps/zuna-games/")
 HOME = urllib.parse.urlsplit(HOME_PAGE)
 HOME_ORIGIN = f"{HOME.scheme}://{HOME.netloc}"
+# How long the simulator's eval waits for a script when it names no
+# timeout_ms; close() gives a run stuck behind one longer than that to quit.
+EVAL_TIMEOUT_MS = 10000
 # Where keep() saves named screenshots (the README's tour); unset in CI.
 SHOTS_DIR = os.environ.get("ZUNA_E2E_SHOTS")
 
@@ -227,8 +230,10 @@ class Simulator:
         if not reply.get("ok"):
             raise SimulatorError("no log line with %r within %d ms\nlog:\n%s" % (text, ms, self.log_text()))
 
-    def eval(self, js):
-        return self.ok("eval", js=js)["value"]
+    def eval(self, js, timeout_ms=None):
+        fields = {"js": js} if timeout_ms is None else {"js": js, "timeout_ms": timeout_ms}
+        wait = (timeout_ms or EVAL_TIMEOUT_MS) / 1000 + 30
+        return self.ok("eval", timeout=wait, **fields)["value"]
 
     def state(self):
         return self.ok("state")

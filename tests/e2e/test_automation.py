@@ -42,6 +42,10 @@ class AutomationProtocol(SimulatorTest):
             ('{"cmd":"ad","do":"open"}', "ad knows only"),
             ('{"cmd":"text","name":"NoSuchObject"}', "no active object"),
             ('{"cmd":"tap","name":7}', "tap needs \"name\""),
+            ('{"cmd":"eval","js":"1","timeout_ms":0}', "\"timeout_ms\" must be"),
+            ('{"cmd":"eval","js":"1","timeout_ms":-5}', "\"timeout_ms\" must be"),
+            ('{"cmd":"eval","js":"1","timeout_ms":"300"}', "\"timeout_ms\" must be"),
+            ('{"cmd":"eval","js":"1","timeout_ms":600001}', "\"timeout_ms\" must be"),
         ]
         for line, error in cases:
             with self.subTest(line=line):
@@ -67,6 +71,26 @@ class AutomationProtocol(SimulatorTest):
                          ["webview: the page's alert(\"hi\") closed at once",
                           "webview: the page's confirm(\"sure?\") answered false at once",
                           "webview: the page's prompt(\"name?\") answered null at once"])
+        # A script that runs past its timeout gets the timeout error; its result,
+        # when it comes, is dropped and never answers a later command.
+        timed_out = "the script did not finish within 300 ms: the page may be stuck"
+        reply = sim.send("eval", js="(function () { var t = Date.now(); while (Date.now() - t < 1500) {} "
+                                    "return 'late'; })()", timeout_ms=300)
+        self.assertFalse(reply["ok"], reply)
+        self.assertIn(timed_out, reply["error"])
+        self.assertEqual(sim.state()["webview"]["url"], HOME_PAGE)
+        self.assertEqual(sim.eval("'next'"), "next")
+        self.assertIn("automation: dropped the late result of an eval that timed out", sim.lines())
+        # A page stuck for good: every eval times out, native commands still
+        # answer, and the run still ends cleanly.
+        for _ in range(2):
+            reply = sim.send("eval", js="while (true) {}", timeout_ms=300)
+            self.assertFalse(reply["ok"], reply)
+            self.assertIn(timed_out, reply["error"])
+            self.assertEqual(sim.state()["webview"]["url"], HOME_PAGE)
+        self.assertEqual(sim.send("back"), {"ok": True})
+        self.assertEqual(sim.send("quit"), {"ok": True})
+        self.assertEqual(sim.proc.wait(timeout=20), 0)
 
     def test_until_log_and_calls(self):
         sim = self.start(site=self.site)
