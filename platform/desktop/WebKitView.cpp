@@ -30,6 +30,19 @@ struct CallState {
     std::function<void(bool, const std::string&)> fnDone;
 };
 
+// A picture of the page in progress: the engine's answer and the wait for
+// it race, the first one hands the picture over.
+struct SnapshotState {
+    std::weak_ptr<bool> pAlive;
+    const CWebKitView* pView = nullptr;
+    std::function<void(GdkTexture*)> fnDone;
+    unsigned iTimer = 0;
+    bool bDone = false;
+};
+
+// How long a picture of the page waits for the engine before it takes the frame shown.
+constexpr unsigned SNAPSHOT_WAIT_MS = 2000;
+
 // Page-call texts kept for the automation, at most this many when nobody takes them.
 constexpr std::size_t MAX_KEPT_CALLS = 100000;
 
@@ -328,21 +341,71 @@ void CWebKitView::snapshot(std::function<void(GdkTexture*)> fnDone) {
         fnDone(nullptr);
         return;
     }
-    auto* pFn = new std::function<void(GdkTexture*)>(std::move(fnDone));
+    // The engine's picture comes from the page's process, which never answers
+    // while a script of the page runs without end; after SNAPSHOT_WAIT_MS the
+    // last frame the widget shows stands in for it, and the engine's late
+    // picture is dropped.
+    auto pShot = std::make_shared<SnapshotState>();
+    pShot->pAlive = _pAlive;
+    pShot->pView = this;
+    pShot->fnDone = std::move(fnDone);
+    pShot->iTimer = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, SNAPSHOT_WAIT_MS,
+        [](gpointer pData) -> gboolean {
+            auto& pHeld = *static_cast<std::shared_ptr<SnapshotState>*>(pData);
+            pHeld->iTimer = 0;
+            auto pAlive = pHeld->pAlive.lock();
+            if (!pAlive || !*pAlive) return G_SOURCE_REMOVE;  // the cancelled engine call answers instead
+            pHeld->bDone = true;
+            CDebug::log("webview: the page gave no picture within " + std::to_string(SNAPSHOT_WAIT_MS) +
+                        " ms (a script of it may be stuck); taking the frame shown");
+            pHeld->fnDone(pHeld->pView->_shownFrame());
+            return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<SnapshotState>(pShot),
+        [](gpointer pData) { delete static_cast<std::shared_ptr<SnapshotState>*>(pData); });
     webkit_web_view_get_snapshot(
         _pView, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, _pCancel,
         [](GObject* pObject, GAsyncResult* pResult, gpointer pData) {
-            std::unique_ptr<std::function<void(GdkTexture*)>> pFn(
-                static_cast<std::function<void(GdkTexture*)>*>(pData));
+            std::unique_ptr<std::shared_ptr<SnapshotState>> pHolder(
+                static_cast<std::shared_ptr<SnapshotState>*>(pData));
+            std::shared_ptr<SnapshotState> pShot = *pHolder;
             GError* pError = nullptr;
             GdkTexture* pTexture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(pObject), pResult, &pError);
+            if (pShot->bDone) {
+                if (pTexture) g_object_unref(pTexture);
+                if (pError) g_error_free(pError);
+                return;
+            }
+            pShot->bDone = true;
+            if (pShot->iTimer) g_source_remove(pShot->iTimer);
             if (pError) {
                 CDebug::log(std::string("webview: snapshot failed: ") + pError->message);
                 g_error_free(pError);
             }
-            (*pFn)(pTexture);
+            pShot->fnDone(pTexture);
         },
-        pFn);
+        new std::shared_ptr<SnapshotState>(pShot));
+}
+
+GdkTexture* CWebKitView::_shownFrame() const {
+    GtkWidget* pWidget = GTK_WIDGET(_pView);
+    GtkNative* pNative = gtk_widget_get_native(pWidget);
+    int iW = gtk_widget_get_width(pWidget), iH = gtk_widget_get_height(pWidget);
+    GskRenderer* pRenderer = pNative ? gtk_native_get_renderer(pNative) : nullptr;
+    if (!pRenderer || iW <= 0 || iH <= 0) return nullptr;
+    GdkPaintable* pPaintable = gtk_widget_paintable_new(pWidget);
+    GtkSnapshot* pSnapshot = gtk_snapshot_new();
+    gdk_paintable_snapshot(pPaintable, pSnapshot, iW, iH);
+    GskRenderNode* pNode = gtk_snapshot_free_to_node(pSnapshot);
+    GdkTexture* pTexture = nullptr;
+    if (pNode) {
+        graphene_rect_t oArea = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(iW), static_cast<float>(iH));
+        pTexture = gsk_renderer_render_texture(pRenderer, pNode, &oArea);
+        gsk_render_node_unref(pNode);
+    }
+    g_object_unref(pPaintable);
+    return pTexture;
 }
 
 void CWebKitView::setZoom(double fZoom) {

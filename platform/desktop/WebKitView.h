@@ -67,6 +67,8 @@ public:
     void evaluateForAutomation(const std::string& szScript,
                                std::function<void(bool bOk, const std::string& szJsonOrError)> fnDone);
     // Picture of the visible page (null on failure); the caller unrefs it.
+    // A page that does not answer within two seconds (stuck in a script)
+    // gets the last frame the widget shows instead.
     void snapshot(std::function<void(GdkTexture*)> fnDone);
     void setZoom(double fZoom);
     // Without network every load of the page fails, as on a device that is offline.
@@ -94,6 +96,8 @@ private:
     static int _onPump(void* pSelf);
     static int _onScriptDialog(WebKitWebView* pView, void* pDialog, void* pSelf);
     void _applyNetwork();
+    // The last frame the widget shows, drawn by GTK without the page's process (null when not shown).
+    GdkTexture* _shownFrame() const;
 
     CDeviceWindow& _oWindow;
     std::string _szHomePage;

@@ -82,12 +82,18 @@ class AutomationProtocol(SimulatorTest):
         self.assertEqual(sim.eval("'next'"), "next")
         self.assertIn("automation: dropped the late result of an eval that timed out", sim.lines())
         # A page stuck for good: every eval times out, native commands still
-        # answer, and the run still ends cleanly.
-        for _ in range(2):
-            reply = sim.send("eval", js="while (true) {}", timeout_ms=300)
+        # answer, a screenshot shows the last frame the page painted (its
+        # green, not the red it was given and never painted), and the run
+        # still ends cleanly.
+        sim.poll(lambda: sim.state()["webview"]["visible"], "the page shown", ms=20000, step_ms=100)
+        for js in ["document.body.style.background = 'rgb(220, 20, 20)'; while (true) {}", "1"]:
+            reply = sim.send("eval", js=js, timeout_ms=300)
             self.assertFalse(reply["ok"], reply)
             self.assertIn(timed_out, reply["error"])
             self.assertEqual(sim.state()["webview"]["url"], HOME_PAGE)
+        shot, margins = sim.screenshot(), sim.state()["webview"]["margins"]
+        middle = shot.pixel((shot.width + margins[0] - margins[2]) // 2, (shot.height + margins[1] - margins[3]) // 2)
+        self.assertTrue(all(abs(a - b) < 12 for a, b in zip(middle, (0x1e, 0x7a, 0x4c))), middle)
         self.assertEqual(sim.send("back"), {"ok": True})
         self.assertEqual(sim.send("quit"), {"ok": True})
         self.assertEqual(sim.proc.wait(timeout=20), 0)
