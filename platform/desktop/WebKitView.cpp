@@ -41,7 +41,7 @@ struct SnapshotState {
 };
 
 // How long a picture of the page waits for the engine before it takes the frame shown.
-constexpr unsigned SNAPSHOT_WAIT_MS = 2000;
+constexpr unsigned SNAPSHOT_WAIT_MS = 5000;
 
 // Page-call texts kept for the automation, at most this many when nobody takes them.
 constexpr std::size_t MAX_KEPT_CALLS = 100000;
