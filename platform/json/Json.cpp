@@ -1,11 +1,14 @@
 #include "platform/json/Json.h"
 
+#include "platform/json/IndexedGrammar.h"
+
 #include <simdjson.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -384,12 +387,51 @@ std::optional<CJsonMessage> CJsonMessage::parseObject(std::string_view szText) {
     return oResult;
 }
 
+namespace {
+
+// Texts up to this size may be checked by their index alone (their padded
+// copy is kept between messages); longer ones, such as large saves, always go
+// through the full parser.
+constexpr std::size_t MAX_INDEXED_CHECK = 4096;
+
+// Runs the parser's first stage alone on szText (copied into a buffer kept
+// between messages, with the padding the parser may read past its end) and
+// checks the grammar on the index it leaves: Undecided when that first stage
+// fails or cannot run (the full parser then gives the verdict and its error),
+// when szText holds a backslash (escapes are checked by the second stage) or
+// when checkIndexedObject leaves the case to the full parser.
+EGrammarVerdict checkOnIndex(std::string_view szText) {
+    if (szText.empty() || szText.size() > MAX_INDEXED_CHECK ||
+        std::memchr(szText.data(), '\\', szText.size()) != nullptr)
+        return EGrammarVerdict::Undecided;
+    simdjson::dom::parser& oParser = domParser();
+    // The first stage needs a capacity above the text's length.
+    if (oParser.capacity() <= szText.size() &&
+        oParser.allocate(MAX_INDEXED_CHECK + 1, oParser.max_depth()) != simdjson::SUCCESS)
+        return EGrammarVerdict::Undecided;
+    thread_local std::array<char, MAX_INDEXED_CHECK + simdjson::SIMDJSON_PADDING> s_aPadded{};
+    std::memcpy(s_aPadded.data(), szText.data(), szText.size());
+    simdjson::internal::dom_parser_implementation& oStage = *oParser.implementation;
+    if (oStage.stage1(reinterpret_cast<const std::uint8_t*>(s_aPadded.data()), szText.size(),
+                      simdjson::stage1_mode::regular) != simdjson::SUCCESS)
+        return EGrammarVerdict::Undecided;
+    return checkIndexedObject(szText, oStage.structural_indexes.get(), oStage.n_structural_indexes);
+}
+
+}  // namespace
+
 std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view szText) {
     // Offsets are kept in 32 bits; a page message is far smaller.
     if (szText.size() > UINT32_MAX) return std::nullopt;
-    simdjson::dom::element oRoot;
     std::vector<CReplacedNumber> aReplaced;  // stays empty (and unallocated) for a page message
-    if (!domParse(szText, oRoot, &aReplaced) || !oRoot.is_object()) return std::nullopt;
+    // A plain message is validated on the first stage's index; any other goes
+    // through the whole parser, which leaves the same index.
+    const EGrammarVerdict eVerdict = checkOnIndex(szText);
+    if (eVerdict == EGrammarVerdict::Invalid) return std::nullopt;
+    if (eVerdict == EGrammarVerdict::Undecided) {
+        simdjson::dom::element oRoot;
+        if (!domParse(szText, oRoot, &aReplaced) || !oRoot.is_object()) return std::nullopt;
+    }
 
     std::optional<CJsonMessage> oResult(std::in_place, CBuilt{});  // built in place: no move on return
     CJsonMessage& oMessage = *oResult;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,70 @@ TEST(JsonMessage, RejectsAnythingButExactlyOneValidObject) {
     for (const auto& szText : aTexts) {
         EXPECT_FALSE(CJsonMessage::parseObject(szText)) << szText.substr(0, 40);
         EXPECT_FALSE(CJsonMessage::parseObjectInPlace(szText)) << szText.substr(0, 40);
+    }
+}
+
+TEST(JsonMessage, AcceptsTheSameTextsAsTheFullParser) {
+    // A plain message is checked on the parser's index alone, anything else
+    // by the full parser: the border cases of that split read alike.
+    const std::string aTexts[] = {
+        R"({"a":123456789012345678})",
+        R"({"a":1234567890123456789})",
+        R"({"a":-12345678901234567})",
+        R"({"a":1.5e99})",
+        R"({"a":1.5e-99})",
+        R"({"a":1.5e308})",
+        R"({"a":1e400})",
+        R"({"a":1E+2})",
+        R"({"a":-0})",
+        R"({"a":0.0})",
+        R"({"a":01})",
+        R"({"a":-})",
+        R"({"a":1.})",
+        R"({"a":.5})",
+        R"({"a":1e})",
+        R"({"a":+1})",
+        R"({"a":1ee2})",
+        R"({"a":tru})",
+        R"({"a":nulll})",
+        R"({"a":true"x"})",
+        R"({"a":1"x"})",
+        R"({"a":"x"1})",
+        R"({"a":1 2})",
+        R"({"a":[1,]})",
+        R"({"a":[,1]})",
+        R"({"a":{}})",
+        R"({"a":[]})",
+        R"({"a":[{}]})",
+        R"({"a" 1})",
+        R"({"a":1,})",
+        R"({,})",
+        R"({"a":1 "b":2})",
+        R"({"a"})",
+        R"({"a":})",
+        R"({"a"::1})",
+        R"({"a":1]})",
+        R"({"a":[1})",
+        R"({"a":{"b":1}})",
+        R"({"a":{"b"}})",
+        R"({1:2})",
+        R"({"a":1}])",
+        R"({"a":"\u00e9"})",
+        R"({"a":"\ud800"})",
+        R"({"a":"\x"})",
+        " {\"a\" :\t[ 1 , true ]\n} ",
+        "{\"a\":" + nested(64) + "}",
+        "{\"a\":" + nested(65) + "}",
+        "{\"a\":" + nested(1100) + "}",
+        "{\"a\":\"\x01\"}",
+        "{\"a\":\"\x7f\"}",
+        "{\"a\":\"\xe9\"}",
+        "{\"a\":\f1}",
+    };
+    for (const auto& szText : aTexts) {
+        const std::optional<CJsonValue> oValue = CJsonValue::parse(szText);
+        const bool bObject = oValue && oValue->isObject();
+        EXPECT_EQ(CJsonMessage::parseObjectInPlace(szText).has_value(), bObject) << szText.substr(0, 60);
     }
 }
 
@@ -353,11 +418,11 @@ TEST(JsonFuzz, MutatedMessagesKeepTheInvariants) {
             ASSERT_EQ(oAgain->printed(), oValue->printed());
         }
 
+        // Accepted exactly when the text is one valid object.
         auto oMessage = CJsonMessage::parseObject(szText);
+        ASSERT_EQ(oMessage.has_value(), oValue && oValue->isObject()) << szText;
         if (!oMessage) continue;
         ++iAccepted;
-        ASSERT_TRUE(bValid) << szText;
-        ASSERT_TRUE(oValue && oValue->isObject()) << szText;
         for (const auto& [szName, oField] : oValue->members()) {
             auto szRaw = oMessage->rawField(szName);
             ASSERT_TRUE(szRaw) << szText << " / " << szName;

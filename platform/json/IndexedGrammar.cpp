@@ -1,0 +1,135 @@
+#include "platform/json/IndexedGrammar.h"
+
+namespace {
+
+constexpr std::size_t MAX_DEPTH = 64;
+constexpr std::size_t MAX_NUMBER_LENGTH = 18;
+constexpr std::size_t MAX_EXPONENT_DIGITS = 2;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Where a token other than a string ends: a blank, a structural character
+// or a quote.
+bool endsToken(char c) {
+    switch (c) {
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\r':
+        case '{':
+        case '}':
+        case '[':
+        case ']':
+        case ':':
+        case ',':
+        case '"':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A JSON number short enough that every reading of it succeeds: at most 18
+// characters and two exponent digits, so an integer fits 64 bits and any
+// other lies well inside a double's range.
+bool isPlainNumber(std::string_view sz) {
+    if (sz.size() > MAX_NUMBER_LENGTH) return false;
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t iStart = i;
+        while (i < sz.size() && isDigit(sz[i])) ++i;
+        return i - iStart;
+    };
+    if (i < sz.size() && sz[i] == '-') ++i;
+    if (i >= sz.size()) return false;
+    if (sz[i] == '0') {
+        ++i;
+    } else if (digits() == 0) {
+        return false;
+    }
+    if (i < sz.size() && sz[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < sz.size() && (sz[i] == 'e' || sz[i] == 'E')) {
+        ++i;
+        if (i < sz.size() && (sz[i] == '+' || sz[i] == '-')) ++i;
+        const std::size_t iDigits = digits();
+        if (iDigits == 0 || iDigits > MAX_EXPONENT_DIGITS) return false;
+    }
+    return i == sz.size();
+}
+
+// The value other than a string, object or array that starts at szText[i],
+// the next entry at iNext. The first stage runs a token on through a quote
+// that follows it (1"a" is one entry): the token must end where only blanks
+// lie before the next entry.
+EGrammarVerdict checkScalar(std::string_view szText, std::size_t i, std::size_t iNext) {
+    std::size_t iEnd = i;
+    while (iEnd < iNext && !endsToken(szText[iEnd])) ++iEnd;
+    for (std::size_t j = iEnd; j < iNext; ++j)
+        if (!isBlank(szText[j])) return EGrammarVerdict::Undecided;
+    const std::string_view szToken = szText.substr(i, iEnd - i);
+    const bool bPlain = szToken == "true" || szToken == "false" || szToken == "null" || isPlainNumber(szToken);
+    return bPlain ? EGrammarVerdict::Valid : EGrammarVerdict::Undecided;
+}
+
+}  // namespace
+
+EGrammarVerdict checkIndexedObject(std::string_view szText, const std::uint32_t* aIndex, std::size_t iCount) {
+    // The entries rise; the last must lie inside the text.
+    if (!aIndex || iCount == 0 || aIndex[iCount - 1] >= szText.size()) return EGrammarVerdict::Undecided;
+    const auto at = [&](std::size_t k) { return szText[aIndex[k]]; };
+    if (at(0) != '{') return EGrammarVerdict::Undecided;
+
+    bool aIsArray[MAX_DEPTH];  // the open containers, innermost last
+    std::size_t iDepth = 0;
+    std::size_t k = 0;
+    // A member's name and its colon at k; k then at its value.
+    const auto name = [&] {
+        if (k + 1 >= iCount || at(k) != '"' || at(k + 1) != ':') return false;
+        k += 2;
+        return true;
+    };
+    while (true) {
+        // A value at k.
+        if (k >= iCount) return EGrammarVerdict::Invalid;
+        const char c = at(k);
+        if (c == '{' || c == '[') {
+            if (iDepth == MAX_DEPTH) return EGrammarVerdict::Undecided;
+            aIsArray[iDepth++] = c == '[';
+            if (++k >= iCount) return EGrammarVerdict::Invalid;
+            if (at(k) == (c == '[' ? ']' : '}')) {
+                --iDepth;  // empty
+                ++k;
+            } else {
+                if (c == '{' && !name()) return EGrammarVerdict::Invalid;
+                continue;
+            }
+        } else if (c == '"') {
+            ++k;  // its bytes were checked by the first stage, and it holds no escape
+        } else if (c == '}' || c == ']' || c == ':' || c == ',') {
+            return EGrammarVerdict::Invalid;
+        } else {
+            if (k + 1 >= iCount) return EGrammarVerdict::Invalid;  // the object is not closed
+            const EGrammarVerdict eScalar = checkScalar(szText, aIndex[k], aIndex[k + 1]);
+            if (eScalar != EGrammarVerdict::Valid) return eScalar;
+            ++k;
+        }
+        // After a value: the next member or item, or the end of containers.
+        while (true) {
+            if (iDepth == 0) return k == iCount ? EGrammarVerdict::Valid : EGrammarVerdict::Invalid;
+            if (k >= iCount) return EGrammarVerdict::Invalid;
+            const bool bArray = aIsArray[iDepth - 1];
+            const char d = at(k++);
+            if (d == ',') {
+                if (!bArray && !name()) return EGrammarVerdict::Invalid;
+                break;
+            }
+            if (d != (bArray ? ']' : '}')) return EGrammarVerdict::Invalid;
+            --iDepth;
+        }
+    }
+}

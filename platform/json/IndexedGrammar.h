@@ -1,0 +1,30 @@
+// The JSON grammar of a message, checked on the parser's first-stage index.
+//
+// simdjson's first stage lists the offset of every structural character
+// ({ } [ ] : ,), of every string's opening quote and of every other value's
+// first character, and checks the bytes themselves: valid UTF-8, every string
+// closed, no unescaped control character in one. What remains for a text to
+// be valid JSON is its grammar and its values' tokens, which the parser's
+// second stage checks while it builds its tree. A page message needs no tree:
+// checkIndexedObject walks the dozen index entries of one instead.
+//
+// It decides only the plain cases and leaves the rest to the full parser:
+// a text whose root is not an object, a string with an escape (the caller
+// checks the whole text for a backslash first), a number beyond 18
+// characters or with more than two exponent digits (so always within the
+// range of a 64-bit integer or a double), a token that is neither such a
+// number nor true, false or null, and nesting deeper than 64.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+enum class EGrammarVerdict {
+    Valid,      // one JSON object, nothing after it
+    Invalid,    // the entries do not follow the grammar
+    Undecided,  // a case left to the full parser
+};
+
+// szText is the indexed text (without a backslash), aIndex its iCount entries.
+EGrammarVerdict checkIndexedObject(std::string_view szText, const std::uint32_t* aIndex, std::size_t iCount);
