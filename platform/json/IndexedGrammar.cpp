@@ -78,13 +78,16 @@ EGrammarVerdict checkScalar(std::string_view szText, std::size_t i, std::size_t 
 
 }  // namespace
 
-EGrammarVerdict checkIndexedObject(std::string_view szText, const std::uint32_t* aIndex, std::size_t iCount) {
+EGrammarVerdict checkIndexedObject(std::string_view szText, const std::uint32_t* aIndex, std::size_t iCount,
+                                   std::uint32_t* aClose) {
     // The entries rise; the last must lie inside the text.
     if (!aIndex || iCount == 0 || aIndex[iCount - 1] >= szText.size()) return EGrammarVerdict::Undecided;
     const auto at = [&](std::size_t k) { return szText[aIndex[k]]; };
     if (at(0) != '{') return EGrammarVerdict::Undecided;
 
-    bool aIsArray[MAX_DEPTH];  // the open containers, innermost last
+    // The open containers, innermost last: arrays or objects, and their entries.
+    bool aIsArray[MAX_DEPTH];
+    std::uint32_t aOpen[MAX_DEPTH];
     std::size_t iDepth = 0;
     std::size_t k = 0;
     // A member's name and its colon at k; k then at its value.
@@ -99,10 +102,11 @@ EGrammarVerdict checkIndexedObject(std::string_view szText, const std::uint32_t*
         const char c = at(k);
         if (c == '{' || c == '[') {
             if (iDepth == MAX_DEPTH) return EGrammarVerdict::Undecided;
-            aIsArray[iDepth++] = c == '[';
+            aIsArray[iDepth] = c == '[';
+            aOpen[iDepth++] = static_cast<std::uint32_t>(k);
             if (++k >= iCount) return EGrammarVerdict::Invalid;
             if (at(k) == (c == '[' ? ']' : '}')) {
-                --iDepth;  // empty
+                aClose[aOpen[--iDepth]] = static_cast<std::uint32_t>(k);  // empty
                 ++k;
             } else {
                 if (c == '{' && !name()) return EGrammarVerdict::Invalid;
@@ -123,13 +127,14 @@ EGrammarVerdict checkIndexedObject(std::string_view szText, const std::uint32_t*
             if (iDepth == 0) return k == iCount ? EGrammarVerdict::Valid : EGrammarVerdict::Invalid;
             if (k >= iCount) return EGrammarVerdict::Invalid;
             const bool bArray = aIsArray[iDepth - 1];
-            const char d = at(k++);
+            const char d = at(k);
             if (d == ',') {
+                ++k;
                 if (!bArray && !name()) return EGrammarVerdict::Invalid;
                 break;
             }
             if (d != (bArray ? ']' : '}')) return EGrammarVerdict::Invalid;
-            --iDepth;
+            aClose[aOpen[--iDepth]] = static_cast<std::uint32_t>(k++);
         }
     }
 }

@@ -26,5 +26,9 @@ enum class EGrammarVerdict {
     Undecided,  // a case left to the full parser
 };
 
-// szText is the indexed text (without a backslash), aIndex its iCount entries.
-EGrammarVerdict checkIndexedObject(std::string_view szText, const std::uint32_t* aIndex, std::size_t iCount);
+// szText is the indexed text (without a backslash), aIndex its iCount
+// entries. aClose (iCount slots) gets, at the entry of each brace or bracket
+// that opens a container, the entry that closes it; only those slots are
+// written, and all of them when the verdict is Valid.
+EGrammarVerdict checkIndexedObject(std::string_view szText, const std::uint32_t* aIndex, std::size_t iCount,
+                                   std::uint32_t* aClose);

@@ -399,8 +399,9 @@ constexpr std::size_t MAX_INDEXED_CHECK = 4096;
 // checks the grammar on the index it leaves: Undecided when that first stage
 // fails or cannot run (the full parser then gives the verdict and its error),
 // when szText holds a backslash (escapes are checked by the second stage) or
-// when checkIndexedObject leaves the case to the full parser.
-EGrammarVerdict checkOnIndex(std::string_view szText) {
+// when checkIndexedObject leaves the case to the full parser. When Valid,
+// aClose holds each container's closing entry (checkIndexedObject).
+EGrammarVerdict checkOnIndex(std::string_view szText, const std::uint32_t*& aClose) {
     if (szText.empty() || szText.size() > MAX_INDEXED_CHECK ||
         std::memchr(szText.data(), '\\', szText.size()) != nullptr)
         return EGrammarVerdict::Undecided;
@@ -415,7 +416,9 @@ EGrammarVerdict checkOnIndex(std::string_view szText) {
     if (oStage.stage1(reinterpret_cast<const std::uint8_t*>(s_aPadded.data()), szText.size(),
                       simdjson::stage1_mode::regular) != simdjson::SUCCESS)
         return EGrammarVerdict::Undecided;
-    return checkIndexedObject(szText, oStage.structural_indexes.get(), oStage.n_structural_indexes);
+    thread_local std::array<std::uint32_t, MAX_INDEXED_CHECK> s_aClose;  // a text has fewer entries than bytes
+    aClose = s_aClose.data();
+    return checkIndexedObject(szText, oStage.structural_indexes.get(), oStage.n_structural_indexes, s_aClose.data());
 }
 
 }  // namespace
@@ -426,7 +429,8 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
     std::vector<CReplacedNumber> aReplaced;  // stays empty (and unallocated) for a page message
     // A plain message is validated on the first stage's index; any other goes
     // through the whole parser, which leaves the same index.
-    const EGrammarVerdict eVerdict = checkOnIndex(szText);
+    const std::uint32_t* aClose = nullptr;
+    const EGrammarVerdict eVerdict = checkOnIndex(szText, aClose);
     if (eVerdict == EGrammarVerdict::Invalid) return std::nullopt;
     if (eVerdict == EGrammarVerdict::Undecided) {
         simdjson::dom::element oRoot;
@@ -439,7 +443,9 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
     oMessage._iSize = static_cast<std::uint32_t>(szText.size());
     // The parser's index describes szText itself unless numbers were replaced.
     const simdjson::internal::dom_parser_implementation& oStage = *domParser().implementation;
-    if (aReplaced.empty() && oMessage._fieldsFromIndex(oStage.structural_indexes.get(), oStage.n_structural_indexes))
+    const bool bChecked = eVerdict == EGrammarVerdict::Valid;
+    if (aReplaced.empty() && oMessage._fieldsFromIndex(oStage.structural_indexes.get(), oStage.n_structural_indexes,
+                                                       bChecked ? aClose : nullptr))
         return oResult;
     if (!oMessage._fieldsFromScan()) return std::nullopt;
     return oResult;
@@ -461,12 +467,16 @@ struct CStructuralIndex {
     std::string_view szText;
     const std::uint32_t* aIndex;
     std::size_t iCount;
+    // When the text was checked on this index (checkIndexedObject): each
+    // container's closing entry, and the text holds no backslash. Else null.
+    const std::uint32_t* aClose;
 
     char at(std::size_t k) const { return szText[aIndex[k]]; }
 
     // k at an opening brace or bracket; the entry of its closing one, or
     // iCount when it is not found.
     std::size_t closing(std::size_t k) const {
+        if (aClose) return aClose[k];
         int iDepth = 0;
         for (; k < iCount; ++k) {
             const char c = at(k);
@@ -494,7 +504,7 @@ struct CStructuralIndex {
             const std::size_t iNameEnd = trimmedEnd(szText, aIndex[k + 1]);
             if (iNameEnd <= iName) return iCount;
             const std::string_view szName = szText.substr(iName, iNameEnd - 1 - iName);
-            const bool bEscapedName = std::memchr(szName.data(), '\\', szName.size()) != nullptr;
+            const bool bEscapedName = !aClose && std::memchr(szName.data(), '\\', szName.size()) != nullptr;
             const std::size_t kValue = k + 2;
             const char c = at(kValue);
             std::size_t kAfter, iValueEnd;
@@ -532,12 +542,12 @@ bool CJsonMessage::_noteNested(std::uint8_t iParent, std::string_view szName, bo
     return true;
 }
 
-bool CJsonMessage::_fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCount) {
+bool CJsonMessage::_fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCount, const std::uint32_t* aClose) {
     const std::string_view szText = _text();
     if (!aIndex || iCount < 2) return false;
     for (const std::size_t k : {std::size_t{0}, iCount - 1})
         if (aIndex[k] >= szText.size()) return false;
-    const CStructuralIndex oIndex{szText, aIndex, iCount};
+    const CStructuralIndex oIndex{szText, aIndex, iCount, aClose};
     if (oIndex.at(0) != '{') return false;
     const auto note = [&](std::string_view szName, bool bEscapedName, std::size_t iValue, std::size_t iValueEnd,
                           std::size_t kValue) {

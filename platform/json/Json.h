@@ -87,7 +87,9 @@ private:
     // Notes the fields from the parser's index of the text's structural
     // characters (aIndex, iCount entries); false, with nothing noted, when
     // the index does not read as this object or a field's name holds an escape.
-    bool _fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCount);
+    // aClose: each container's closing entry when the text was checked on
+    // this index (and so holds no backslash), else null.
+    bool _fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCount, const std::uint32_t* aClose);
     // Notes the fields by scanning the text (any validated object).
     bool _fieldsFromScan();
     // Notes a member (szName as written, in the text) of the object field
