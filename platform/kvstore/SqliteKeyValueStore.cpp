@@ -97,6 +97,15 @@ bool hasForeignHeader(const std::string& szPath, std::string& szReason) {
     return false;
 }
 
+// True when a rollback journal lies beside the file and no WAL: a cut of the
+// power while SQLite first wrote the file leaves a torn first page there,
+// which SQLite rolls back from the journal before it reads the header.
+bool hasJournalToRollBack(const std::string& szPath) {
+    std::error_code ec;
+    const auto iJournalBytes = std::filesystem::file_size(szPath + "-journal", ec);
+    return !ec && iJournalBytes > 0 && !exists(szPath + "-wal");
+}
+
 // SQLite builds every value it writes, and every large value it reads back,
 // in one heap buffer of the value's size. By default glibc hands the top of
 // its heap back to the kernel as soon as about two such buffers of a megabyte
@@ -139,7 +148,7 @@ std::unique_ptr<CSqliteKeyValueStore> CSqliteKeyValueStore::open(const std::stri
 
     std::string szError;
     int iCode = SQLITE_NOTADB;
-    if (!isFileStore(szPath) || !hasForeignHeader(szPath, szError)) {
+    if (!isFileStore(szPath) || hasJournalToRollBack(szPath) || !hasForeignHeader(szPath, szError)) {
         iCode = pStore->_start(szError);
         if (iCode == SQLITE_OK) return pStore;
         if (!isUnreadableDatabase(iCode) || !isFileStore(szPath)) {

@@ -25,7 +25,10 @@
 // A file that SQLite cannot read as a database is never deleted: it is
 // renamed to "<file>.corrupt-<YYYYMMDD-HHMMSS>[-n]" (its -wal/-shm files
 // beside it under the same new name) and a fresh store is started in its
-// place, with one debug-log line naming both files. Corruption found later,
+// place, with one debug-log line naming both files. A file beside a rollback
+// journal (and no WAL) is first left to SQLite, which plays the journal back
+// before it reads the file: a power cut while the store's first page was
+// being written leaves a torn page there that the journal undoes. Corruption found later,
 // inside a file that opened well, fails the one operation with a log line.
 //
 // Main thread only (one connection, prepared statements reused).

@@ -9,10 +9,7 @@
 // unacknowledged one in flight either fully there or not at all. The next
 // child carries on from what the file holds.
 #include "support/HeadlessTest.h"
-
-#include "platform/json/Json.h"
-#include "store/GameList.h"
-#include "store/gameStateManager.h"
+#include "support/PlayerDataSequence.h"
 
 #include <gtest/gtest.h>
 
@@ -21,87 +18,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace {
-
-constexpr int SAVE_SLOTS = 5;
-
-// Operation n of the fixed sequence: a save, a favourite toggle or a game
-// opened, in turn, over a few names so that every rule is exercised.
-void runOperation(long long n) {
-    const long long i = n / 3;
-    switch (n % 3) {
-        case 0:
-            gameStateManager::saveGame("slot-" + std::to_string(i % SAVE_SLOTS),
-                                       R"({"i":)" + std::to_string(i) + R"(,"text":"a \"b\", [c] {d}"})");
-            break;
-        case 1:
-            gameStateManager::toggleFavourite("game-" + std::to_string(i % 7));
-            break;
-        default:
-            gameStateManager::insertInRecentlyPlayed("game-" + std::to_string(i % 11));
-            break;
-    }
-}
-
-// What the store must hold after the first n operations.
-struct CModel {
-    std::vector<std::string> aFavourites;
-    std::vector<std::string> aRecent;
-    std::map<std::string, std::string> aSaves;
-    bool bHasFavourites = false;
-    bool bHasRecent = false;
-
-    static CModel after(long long n) {
-        CModel o;
-        for (long long k = 0; k < n; ++k) o.apply(k);
-        return o;
-    }
-
-    void apply(long long n) {
-        const long long i = n / 3;
-        if (n % 3 == 0) {
-            aSaves["slot-" + std::to_string(i % SAVE_SLOTS)] =
-                R"({"i":)" + std::to_string(i) + R"(,"text":"a \"b\", [c] {d}"})";
-        } else if (n % 3 == 1) {
-            const std::string szName = "game-" + std::to_string(i % 7);
-            auto it = std::find(aFavourites.begin(), aFavourites.end(), szName);
-            if (it != aFavourites.end())
-                aFavourites.erase(it);
-            else
-                aFavourites.insert(aFavourites.begin(), szName);
-            bHasFavourites = true;
-        } else {
-            const std::string szName = "game-" + std::to_string(i % 11);
-            std::erase(aRecent, szName);
-            aRecent.insert(aRecent.begin(), szName);
-            if (aRecent.size() > 8) aRecent.resize(8);
-            bHasRecent = true;
-        }
-    }
-
-    static std::string printed(const std::vector<std::string>& aNames, bool bFavourites) {
-        GameList oList;
-        for (const auto& sz : aNames) oList.addGame(sz);
-        return bFavourites ? oList.toJSONFavourite() : oList.toJSONRecentlyPlayed();
-    }
-
-    // Whether the installed store holds exactly this state.
-    bool matchesStore() const {
-        if (gameStateManager::getFavouriteList() != (bHasFavourites ? printed(aFavourites, true) : "")) return false;
-        if (gameStateManager::getRecentlyPlayedList() != (bHasRecent ? printed(aRecent, false) : "")) return false;
-        for (int k = 0; k < SAVE_SLOTS; ++k) {
-            const std::string szKey = "slot-" + std::to_string(k);
-            auto it = aSaves.find(szKey);
-            if (gameStateManager::loadGame(szKey) != (it == aSaves.end() ? "false" : it->second)) return false;
-        }
-        return true;
-    }
-};
 
 // Child: runs operations from iFirst on, acknowledging each, until killed.
 [[noreturn]] void runChild(const std::string& szFile, long long iFirst, int iAckFd) {
@@ -109,7 +29,7 @@ struct CModel {
     if (!oPlatform.openStore(szFile)) _exit(2);
     oPlatform.install();
     for (long long n = iFirst;; ++n) {
-        runOperation(n);
+        CPlayerDataSequence::run(n);
         const char cAck = 'A';
         if (write(iAckFd, &cAck, 1) != 1) _exit(3);
     }
@@ -159,22 +79,13 @@ TEST_F(CCrashSafetyTest, AcknowledgedChangesSurviveSigkill) {
 
         // Reopen the file as a relaunched app would.
         ASSERT_TRUE(platform().openStore(szFile));
-        for (const std::string& szKey :
-             {gameStateManager::s_szFavouriteSaveKey, gameStateManager::s_szRecentlyPlayedKey}) {
-            auto oText = store().get(szKey);
-            if (oText) {
-                ASSERT_TRUE(isValidJson(*oText)) << szKey << " no longer parses: " << *oText;
-            }
-        }
+        const std::string szBroken = CPlayerDataSequence::brokenLists(store());
+        ASSERT_TRUE(szBroken.empty()) << szBroken;
         const long long iAcknowledged = iDone + iAcked;
-        if (CModel::after(iAcknowledged).matchesStore()) {
-            iDone = iAcknowledged;
-        } else {
-            ASSERT_TRUE(CModel::after(iAcknowledged + 1).matchesStore())
-                << "kill " << iKill << ": after " << iAcknowledged
-                << " acknowledged operations the store holds neither that state nor the next";
-            iDone = iAcknowledged + 1;  // the operation in flight had committed
-        }
+        const auto oHeld = CPlayerDataSequence::operationsHeld(iAcknowledged, true);
+        ASSERT_TRUE(oHeld) << "kill " << iKill << ": after " << iAcknowledged
+                           << " acknowledged operations the store holds neither that state nor the next";
+        iDone = *oHeld;
         platform().closeStore();
     }
     EXPECT_GT(iDone, KILLS);

@@ -4,22 +4,24 @@
 // While full, every write to a store file (database or journal) puts down
 // the first half of its bytes, as a short write to a full disk does, and
 // fails with SQLITE_FULL; reads, syncs and truncation go through unchanged.
-// Constructing one makes it SQLite's default VFS, so every store opened while
-// it lives writes through it; the destructor makes the earlier default the
-// default again. Close every store opened through it before it goes (a
-// fixture member outlives the platform of CHeadlessTest).
+// Installed as SQLite's default VFS while it lives (CShimVfs).
 //
 // One at a time; main thread only.
 #pragma once
 
-class CDiskFullVfs {
-public:
-    CDiskFullVfs();
-    ~CDiskFullVfs();
-    CDiskFullVfs(const CDiskFullVfs&) = delete;
-    CDiskFullVfs& operator=(const CDiskFullVfs&) = delete;
+#include "support/ShimVfs.h"
 
-    void setFull(bool bFull);
+class CDiskFullVfs : public CShimVfs {
+public:
+    CDiskFullVfs() : CShimVfs("zuna-disk-full") {}
+
+    void setFull(bool bFull) { _bFull = bFull; }
     // Writes refused since construction.
-    int refusedWrites() const;
+    int refusedWrites() const { return _iRefused; }
+
+private:
+    int write(CFile& oFile, const void* pBuf, int iAmt, sqlite3_int64 iOfst) override;
+
+    bool _bFull = false;
+    int _iRefused = 0;
 };

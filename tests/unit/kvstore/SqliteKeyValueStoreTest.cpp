@@ -1,5 +1,6 @@
 #include "platform/kvstore/SqliteKeyValueStore.h"
 
+#include "KeyValueStoreFixture.h"
 #include "support/DiskFullVfs.h"
 
 #include <gtest/gtest.h>
@@ -15,59 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-class CRecordingLog : public IDebugLog {
-public:
-    void log(const std::string& szLine) override { aLines.push_back(szLine); }
-    std::vector<std::string> aLines;
-};
-
-std::string readFile(const fs::path& oPath) {
-    std::ifstream oIn(oPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(oIn), {});
-}
-
-void writeFile(const fs::path& oPath, const std::string& szData) {
-    std::ofstream oOut(oPath, std::ios::binary | std::ios::trunc);
-    oOut << szData;
-}
-
-// The files beside the store that were moved aside.
-std::vector<fs::path> asideFiles(const fs::path& oDir) {
-    std::vector<fs::path> aFiles;
-    for (const auto& oEntry : fs::directory_iterator(oDir)) {
-        const std::string szName = oEntry.path().filename().string();
-        if (szName.find(".corrupt-") != std::string::npos && szName.find("-wal") == std::string::npos &&
-            szName.find("-shm") == std::string::npos)
-            aFiles.push_back(oEntry.path());
-    }
-    return aFiles;
-}
-
-class KeyValueStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string szTemplate = (fs::temp_directory_path() / "zuna-kvstore-XXXXXX").string();
-        ASSERT_NE(mkdtemp(szTemplate.data()), nullptr);
-        _oDir = szTemplate;
-        _szPath = (_oDir / "player.db").string();
-        CPlatform::Services oServices;
-        oServices.pLog = &_oLog;
-        CPlatform::install(oServices);
-    }
-    void TearDown() override {
-        CPlatform::uninstall();
-        std::error_code ec;
-        fs::remove_all(_oDir, ec);
-    }
-
-    fs::path _oDir;
-    std::string _szPath;
-    CRecordingLog _oLog;
-};
 
 TEST_F(KeyValueStoreTest, SetsGetsAndRemovesTexts) {
     auto pStore = CSqliteKeyValueStore::open(_szPath);
