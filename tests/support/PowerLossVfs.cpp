@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace {
@@ -124,10 +123,11 @@ CPowerLossVfs::CName& CPowerLossVfs::_name(const std::string& szName) {
     auto it = _aNames.find(szName);
     if (it != _aNames.end()) return it->second;
     CName& oName = _aNames[szName];
-    std::ifstream oIn(szName, std::ios::binary);
+    std::ifstream oIn(szName, std::ios::binary | std::ios::ate);
     if (oIn) {
-        oName.pNow = oName.pDurable =
-            _newInode(std::string(std::istreambuf_iterator<char>(oIn), std::istreambuf_iterator<char>()));
+        std::string szContent(static_cast<std::size_t>(oIn.tellg()), '\0');
+        oIn.seekg(0).read(szContent.data(), static_cast<std::streamsize>(szContent.size()));
+        oName.pNow = oName.pDurable = _newInode(std::move(szContent));
     }
     return oName;
 }
