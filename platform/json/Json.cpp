@@ -529,6 +529,44 @@ struct CStructuralIndex {
 
 }  // namespace
 
+namespace {
+// Whether oField (of a message whose text starts at pText) is named szName.
+// Runs for every field of every message: names of another length or first
+// character are told apart without a library call.
+template <class Field>
+bool isNamed(const Field& oField, const char* pText, const std::vector<std::string>& aDecoded,
+             std::string_view szName) {
+    if (oField.iDecoded >= 0) return aDecoded[static_cast<std::size_t>(oField.iDecoded)] == szName;
+    if (oField.iNameLength != szName.size()) return false;
+    if (szName.empty()) return true;
+    const char* pName = pText + oField.iNameOffset;
+    return pName[0] == szName[0] && std::memcmp(pName, szName.data(), szName.size()) == 0;
+}
+}  // namespace
+
+// _find and _add run a few times for every message: inline, with the rare
+// fields beyond the first ones handled out of line.
+inline const CJsonMessage::Field* CJsonMessage::_find(std::string_view szName) const {
+    const char* pText = _text().data();
+    for (std::size_t i = 0; i < _iFields; ++i)
+        if (isNamed(_aFields[i], pText, _aDecodedNames, szName)) return &_aFields[i];
+    return _aMoreFields.empty() ? nullptr : _findMore(szName);
+}
+
+const CJsonMessage::Field* CJsonMessage::_findMore(std::string_view szName) const {
+    const char* pText = _text().data();
+    for (const Field& oField : _aMoreFields)
+        if (isNamed(oField, pText, _aDecodedNames, szName)) return &oField;
+    return nullptr;
+}
+
+inline void CJsonMessage::_add(const Field& oField) {
+    if (_iFields < INLINE_FIELDS)
+        _aFields[_iFields++] = oField;
+    else
+        _aMoreFields.push_back(oField);
+}
+
 bool CJsonMessage::_noteNested(std::uint8_t iParent, std::string_view szName, bool bEscapedName, std::size_t iValue,
                                std::size_t iValueEnd) {
     if (_iNested >= INLINE_NESTED) return false;
@@ -635,38 +673,6 @@ bool CJsonMessage::_fieldsFromScan() {
 std::string_view CJsonMessage::_name(const Field& oField) const {
     if (oField.iDecoded >= 0) return _aDecodedNames[static_cast<std::size_t>(oField.iDecoded)];
     return _text().substr(oField.iNameOffset, oField.iNameLength);
-}
-
-namespace {
-// Whether oField (of a message whose text starts at pText) is named szName.
-// Runs for every field of every message: names of another length or first
-// character are told apart without a library call.
-template <class Field>
-bool isNamed(const Field& oField, const char* pText, const std::vector<std::string>& aDecoded,
-             std::string_view szName) {
-    if (oField.iDecoded >= 0) return aDecoded[static_cast<std::size_t>(oField.iDecoded)] == szName;
-    if (oField.iNameLength != szName.size()) return false;
-    if (szName.empty()) return true;
-    const char* pName = pText + oField.iNameOffset;
-    return pName[0] == szName[0] && std::memcmp(pName, szName.data(), szName.size()) == 0;
-}
-}  // namespace
-
-const CJsonMessage::Field* CJsonMessage::_find(std::string_view szName) const {
-    const char* pText = _text().data();
-    for (std::size_t i = 0; i < _iFields; ++i)
-        if (isNamed(_aFields[i], pText, _aDecodedNames, szName)) return &_aFields[i];
-    if (_aMoreFields.empty()) return nullptr;
-    for (const Field& oField : _aMoreFields)
-        if (isNamed(oField, pText, _aDecodedNames, szName)) return &oField;
-    return nullptr;
-}
-
-void CJsonMessage::_add(const Field& oField) {
-    if (_iFields < INLINE_FIELDS)
-        _aFields[_iFields++] = oField;
-    else
-        _aMoreFields.push_back(oField);
 }
 
 std::optional<std::string_view> CJsonMessage::rawFieldView(std::string_view szName) const {

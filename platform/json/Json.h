@@ -97,6 +97,7 @@ private:
     bool _noteNested(std::uint8_t iParent, std::string_view szName, bool bEscapedName, std::size_t iValue,
                      std::size_t iValueEnd);
     const Field* _find(std::string_view szName) const;
+    const Field* _findMore(std::string_view szName) const;  // among _aMoreFields
     std::string_view _name(const Field& oField) const;
     void _add(const Field& oField);
 
