@@ -24,7 +24,7 @@ void CAdVideoManager::start() {
     s_oAdVideoManager = Ref<CAdVideoManager>(std::static_pointer_cast<CAdVideoManager>(shared_from_this()));
     CDebug::log("CAdVideoManagerStart");
     if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get())
-        pAds->setRewardedCallback(bindAction(weakSelf(), this, &CAdVideoManager::_onRewardEarned));
+        pAds->setRewardedCallback(_rewardHandler());
     else
         CDebug::log("CAdVideoManager: the ads manager has not started; the reward handler waits for playVideo");
 }
@@ -38,7 +38,7 @@ void CAdVideoManager::playVideo(ActionWithParam cbCompleted) {
     ++_iPlayCount;
     // One more reward subscription per call, as every call makes, whatever follows.
     CAdsManager* pAds = CAdsManager::s_oAdsManager.get();
-    if (pAds) pAds->setRewardedCallback(bindAction(weakSelf(), this, &CAdVideoManager::_onRewardEarned));
+    if (pAds) pAds->setRewardedCallback(_rewardHandler());
     if (_bVideoShowing) {
         // The video on screen keeps its own caller; this one is answered now.
         CDebug::log("Video Admob Busy");
@@ -55,6 +55,15 @@ void CAdVideoManager::playVideo(ActionWithParam cbCompleted) {
     _bAdmobRewardEarned = false;
     _bVideoShowing = true;
     pAds->showRewarded(bindAction(weakSelf(), this, &CAdVideoManager::_onAdmobVideoClosed));
+}
+
+AdsEventHandler CAdVideoManager::_rewardHandler() {
+    // What bindAction builds, with only this pointer held: the handler fits
+    // inside its std::function, where the bound member pointer would need a
+    // heap block for each of the subscriptions every playVideo call adds.
+    return AdsEventHandler(weakSelf(), [this](const CParamList* aParam) {
+        if (!isDestroyed()) _onRewardEarned(aParam);
+    });
 }
 
 void CAdVideoManager::_onRewardEarned(const CParamList* /*aParam*/) {

@@ -59,6 +59,8 @@ private:
     static void _startUpdate();
     // Answers the stored callback, if any.
     void _answer(bool bResult);
+    // A new earned-reward handler bound to this manager.
+    AdsEventHandler _rewardHandler();
 
     bool _bAdmobRewardEarned = false;
     bool _bVideoShowing = false;
