@@ -140,7 +140,8 @@ public:
     // or array without its blanks), kept as long as the reader.
     std::optional<std::string_view> printedView(std::string_view szName, std::string_view szObject = {}) {
         const std::optional<std::string_view> szRaw = rawView(szName, szObject);
-        if (!szRaw) return szRaw;
+        // Most fields are strings: those print as written, no reprinting asked for.
+        if (!szRaw || szRaw->empty() || szRaw->front() == '"') return szRaw;
         std::optional<std::string> szPrinted = communicatorManager::reprinted(*szRaw);
         if (!szPrinted) return szRaw;
         _aPrinted.push_front(std::move(*szPrinted));
