@@ -6,6 +6,7 @@
 #include "platform/desktop/DeviceWindow.h"
 #include "platform/desktop/GstAudio.h"
 #include "platform/desktop/SimulatedScreens.h"
+#include "platform/desktop/TimedWait.h"
 #include "platform/desktop/WebKitView.h"
 #include "platform/json/Json.h"
 #include "platform/resources/Resources.h"
@@ -80,22 +81,6 @@ Rect screenRect(CGameObject& oObject) {
     return {std::min(vTopLeft.x, vBottomRight.x), std::min(vTopLeft.y, vBottomRight.y),
             std::fabs(vBottomRight.x - vTopLeft.x), std::fabs(vBottomRight.y - vTopLeft.y)};
 }
-
-// An "until" in progress: the log listener and the timeout share it.
-struct Waiter {
-    unsigned iTimer = 0;
-    bool bDone = false;
-    CDesktopLog* pLog = nullptr;
-    std::function<void(const std::string&)> fnReply;
-};
-
-// An "eval" in progress. Only its timer holds it: the engine's answer keeps
-// a weak reference, so an answer that comes after the timeout finds it gone.
-struct PendingEval {
-    unsigned iTimer = 0;
-    unsigned iTimeoutMs = 0;
-    std::function<void(const std::string&)> fnReply;
-};
 
 }  // namespace
 
@@ -317,30 +302,21 @@ void CAutomation::_cmdUntil(const CJsonValue& o, Reply fnReply) {
         if (szLine.find(szText) != std::string::npos) return pWindow->afterFrames(1, [fnReply] { fnReply(OK); });
 
     // Either the line or the timeout ends the wait, whichever comes first;
-    // the other one then finds the waiter done and does nothing.
-    auto pWaiter = std::make_shared<Waiter>();
-    pWaiter->fnReply = std::move(fnReply);
-    pWaiter->pLog = &_oPlatform.log();
-    pWaiter->pLog->setListener([pWaiter, szText, pWindow](const std::string& szLine) {
-        if (pWaiter->bDone || szLine.find(szText) == std::string::npos) return;
-        pWaiter->bDone = true;
-        g_source_remove(pWaiter->iTimer);
+    // the other one then finds the wait ended and does nothing.
+    auto pReply = std::make_shared<Reply>(std::move(fnReply));
+    CDesktopLog* pLog = &_oPlatform.log();
+    auto pWait = CTimedWait::start(static_cast<unsigned>(*iMs), [pLog, pReply] {
+        pLog->setListener(nullptr);
+        (*pReply)(error("timeout"));
+    });
+    pLog->setListener([pWait, pLog, pReply, szText, pWindow](const std::string& szLine) {
+        if (szLine.find(szText) == std::string::npos || !pWait->end()) return;
         // Also outside the listener's own call, which may not replace it.
-        pWindow->afterFrames(1, [pWaiter] {
-            pWaiter->pLog->setListener(nullptr);
-            pWaiter->fnReply(OK);
+        pWindow->afterFrames(1, [pLog, pReply] {
+            pLog->setListener(nullptr);
+            (*pReply)(OK);
         });
     });
-    pWaiter->iTimer = g_timeout_add_full(
-        G_PRIORITY_DEFAULT, static_cast<guint>(*iMs),
-        [](gpointer p) -> gboolean {
-            auto& pHeld = *static_cast<std::shared_ptr<Waiter>*>(p);
-            pHeld->bDone = true;
-            pHeld->pLog->setListener(nullptr);
-            pHeld->fnReply(error("timeout"));
-            return G_SOURCE_REMOVE;
-        },
-        new std::shared_ptr<Waiter>(pWaiter), [](gpointer p) { delete static_cast<std::shared_ptr<Waiter>*>(p); });
 }
 
 void CAutomation::_cmdEval(const CJsonValue& o, Reply fnReply) {
@@ -358,31 +334,18 @@ void CAutomation::_cmdEval(const CJsonValue& o, Reply fnReply) {
 
     // A script that never ends (a page stuck in a loop) never gets its answer
     // from the engine; the timeout replies instead, so that the next command runs.
-    auto pEval = std::make_shared<PendingEval>();
-    pEval->iTimeoutMs = static_cast<unsigned>(std::ceil(fTimeout));
-    pEval->fnReply = std::move(fnReply);
-    pEval->iTimer = g_timeout_add_full(
-        G_PRIORITY_DEFAULT, pEval->iTimeoutMs,
-        [](gpointer p) -> gboolean {
-            std::shared_ptr<PendingEval> pHeld = *static_cast<std::shared_ptr<PendingEval>*>(p);
-            pHeld->iTimer = 0;
-            pHeld->fnReply(error("the script did not finish within " + std::to_string(pHeld->iTimeoutMs) +
-                                 " ms: the page may be stuck; a later eval in it waits behind this script"));
-            return G_SOURCE_REMOVE;
-        },
-        new std::shared_ptr<PendingEval>(pEval),
-        [](gpointer p) { delete static_cast<std::shared_ptr<PendingEval>*>(p); });
-    std::weak_ptr<PendingEval> pWeak = pEval;
-    pEval.reset();
-    pView->evaluateForAutomation(pJs->asString(), [pWeak](bool bOk, const std::string& szValue) {
-        std::shared_ptr<PendingEval> pHeld = pWeak.lock();
-        if (!pHeld) {
+    const auto iTimeoutMs = static_cast<unsigned>(std::ceil(fTimeout));
+    auto pReply = std::make_shared<Reply>(std::move(fnReply));
+    auto pWait = CTimedWait::start(iTimeoutMs, [pReply, iTimeoutMs] {
+        (*pReply)(error("the script did not finish within " + std::to_string(iTimeoutMs) +
+                        " ms: the page may be stuck; a later eval in it waits behind this script"));
+    });
+    pView->evaluateForAutomation(pJs->asString(), [pWait, pReply](bool bOk, const std::string& szValue) {
+        if (!pWait->end()) {
             CDebug::log("automation: dropped the late result of an eval that timed out");
             return;
         }
-        g_source_remove(pHeld->iTimer);  // the timer's reference goes; pHeld keeps it alive
-        pHeld->iTimer = 0;
-        pHeld->fnReply(bOk ? "{\"ok\":true,\"value\":" + szValue + "}" : error(szValue));
+        (*pReply)(bOk ? "{\"ok\":true,\"value\":" + szValue + "}" : error(szValue));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/desktop/WebKitView.h"
 
 #include "platform/desktop/DeviceWindow.h"
+#include "platform/desktop/TimedWait.h"
 #include "platform/json/Json.h"
 #include "platform/scene/Scene.h"
 
@@ -28,16 +29,6 @@ std::string jsString(const std::string& sz) {
 struct CallState {
     std::weak_ptr<bool> pAlive;
     std::function<void(bool, const std::string&)> fnDone;
-};
-
-// A picture of the page in progress: the engine's answer and the wait for
-// it race, the first one hands the picture over.
-struct SnapshotState {
-    std::weak_ptr<bool> pAlive;
-    const CWebKitView* pView = nullptr;
-    std::function<void(GdkTexture*)> fnDone;
-    unsigned iTimer = 0;
-    bool bDone = false;
 };
 
 // How long a picture of the page waits for the engine before it takes the frame shown.
@@ -345,47 +336,37 @@ void CWebKitView::snapshot(std::function<void(GdkTexture*)> fnDone) {
     // while a script of the page runs without end; after SNAPSHOT_WAIT_MS the
     // last frame the widget shows stands in for it, and the engine's late
     // picture is dropped.
-    auto pShot = std::make_shared<SnapshotState>();
-    pShot->pAlive = _pAlive;
-    pShot->pView = this;
-    pShot->fnDone = std::move(fnDone);
-    pShot->iTimer = g_timeout_add_full(
-        G_PRIORITY_DEFAULT, SNAPSHOT_WAIT_MS,
-        [](gpointer pData) -> gboolean {
-            auto& pHeld = *static_cast<std::shared_ptr<SnapshotState>*>(pData);
-            pHeld->iTimer = 0;
-            auto pAlive = pHeld->pAlive.lock();
-            if (!pAlive || !*pAlive) return G_SOURCE_REMOVE;  // the cancelled engine call answers instead
-            pHeld->bDone = true;
-            CDebug::log("webview: the page gave no picture within " + std::to_string(SNAPSHOT_WAIT_MS) +
-                        " ms (a script of it may be stuck); taking the frame shown");
-            pHeld->fnDone(pHeld->pView->_shownFrame());
-            return G_SOURCE_REMOVE;
-        },
-        new std::shared_ptr<SnapshotState>(pShot),
-        [](gpointer pData) { delete static_cast<std::shared_ptr<SnapshotState>*>(pData); });
+    auto pDone = std::make_shared<std::function<void(GdkTexture*)>>(std::move(fnDone));
+    std::weak_ptr<bool> pAlive = _pAlive;
+    auto pWait = CTimedWait::start(SNAPSHOT_WAIT_MS, [pAlive, pDone, this] {
+        auto p = pAlive.lock();
+        if (!p || !*p) return (*pDone)(nullptr);  // the view went while it waited
+        CDebug::log("webview: the page gave no picture within " + std::to_string(SNAPSHOT_WAIT_MS) +
+                    " ms (a script of it may be stuck); taking the frame shown");
+        (*pDone)(_shownFrame());
+    });
+    struct CAnswer {
+        std::shared_ptr<CTimedWait> pWait;
+        std::shared_ptr<std::function<void(GdkTexture*)>> pDone;
+    };
     webkit_web_view_get_snapshot(
         _pView, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, _pCancel,
         [](GObject* pObject, GAsyncResult* pResult, gpointer pData) {
-            std::unique_ptr<std::shared_ptr<SnapshotState>> pHolder(
-                static_cast<std::shared_ptr<SnapshotState>*>(pData));
-            std::shared_ptr<SnapshotState> pShot = *pHolder;
+            std::unique_ptr<CAnswer> pAnswer(static_cast<CAnswer*>(pData));
             GError* pError = nullptr;
             GdkTexture* pTexture = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(pObject), pResult, &pError);
-            if (pShot->bDone) {
+            if (!pAnswer->pWait->end()) {  // the frame shown stood in for it
                 if (pTexture) g_object_unref(pTexture);
                 if (pError) g_error_free(pError);
                 return;
             }
-            pShot->bDone = true;
-            if (pShot->iTimer) g_source_remove(pShot->iTimer);
             if (pError) {
                 CDebug::log(std::string("webview: snapshot failed: ") + pError->message);
                 g_error_free(pError);
             }
-            pShot->fnDone(pTexture);
+            (*pAnswer->pDone)(pTexture);
         },
-        new std::shared_ptr<SnapshotState>(pShot));
+        new CAnswer{pWait, pDone});
 }
 
 GdkTexture* CWebKitView::_shownFrame() const {

@@ -67,7 +67,7 @@ public:
     void evaluateForAutomation(const std::string& szScript,
                                std::function<void(bool bOk, const std::string& szJsonOrError)> fnDone);
     // Picture of the visible page (null on failure); the caller unrefs it.
-    // A page that does not answer within two seconds (stuck in a script)
+    // A page that does not answer within five seconds (stuck in a script)
     // gets the last frame the widget shows instead.
     void snapshot(std::function<void(GdkTexture*)> fnDone);
     void setZoom(double fZoom);

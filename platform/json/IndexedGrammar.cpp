@@ -8,8 +8,6 @@ constexpr std::size_t MAX_EXPONENT_DIGITS = 2;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // Where a token other than a string ends: a blank, a structural character
 // or a quote.
 bool endsToken(char c) {
@@ -70,7 +68,7 @@ EGrammarVerdict checkScalar(std::string_view szText, std::size_t i, std::size_t 
     std::size_t iEnd = i;
     while (iEnd < iNext && !endsToken(szText[iEnd])) ++iEnd;
     for (std::size_t j = iEnd; j < iNext; ++j)
-        if (!isBlank(szText[j])) return EGrammarVerdict::Undecided;
+        if (!isJsonBlank(szText[j])) return EGrammarVerdict::Undecided;
     const std::string_view szToken = szText.substr(i, iEnd - i);
     const bool bPlain = szToken == "true" || szToken == "false" || szToken == "null" || isPlainNumber(szToken);
     return bPlain ? EGrammarVerdict::Valid : EGrammarVerdict::Undecided;

@@ -20,6 +20,9 @@
 #include <cstdint>
 #include <string_view>
 
+// The four characters JSON allows between tokens.
+inline bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 enum class EGrammarVerdict {
     Valid,      // one JSON object, nothing after it
     Invalid,    // the entries do not follow the grammar

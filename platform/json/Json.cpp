@@ -28,10 +28,8 @@ simdjson::dom::parser& domParser() {
     return s_oParser;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 std::size_t skipSpace(std::string_view sz, std::size_t i) {
-    while (i < sz.size() && isSpace(sz[i])) ++i;
+    while (i < sz.size() && isJsonBlank(sz[i])) ++i;
     return i;
 }
 
@@ -146,7 +144,7 @@ std::size_t skipValue(std::string_view sz, std::size_t i) {
         }
         return sz.size();
     }
-    while (i < sz.size() && !isSpace(sz[i]) && sz[i] != ',' && sz[i] != '}' && sz[i] != ']') ++i;
+    while (i < sz.size() && !isJsonBlank(sz[i]) && sz[i] != ',' && sz[i] != '}' && sz[i] != ']') ++i;
     return i;
 }
 
@@ -454,7 +452,7 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
 namespace {
 
 std::size_t trimmedEnd(std::string_view sz, std::size_t iEnd) {
-    while (iEnd > 0 && isSpace(sz[iEnd - 1])) --iEnd;
+    while (iEnd > 0 && isJsonBlank(sz[iEnd - 1])) --iEnd;
     return iEnd;
 }
 

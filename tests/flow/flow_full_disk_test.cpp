@@ -4,13 +4,12 @@
 // relaunch finds every change that was stored.
 #include "support/DiskFullVfs.h"
 #include "support/ShellHarness.h"
+#include "support/TempFolder.h"
 
 #include "core/CMain.h"
 #include "core/settings.h"
 #include "store/gameStateManager.h"
 
-#include <unistd.h>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,17 +19,9 @@ class CFullDiskTest : public CShellHarness {
 protected:
     void SetUp() override {
         CShellHarness::SetUp();
-        std::string szTemplate = (std::filesystem::temp_directory_path() / "zuna-full-disk-XXXXXX").string();
-        ASSERT_NE(mkdtemp(szTemplate.data()), nullptr);
-        _oDir = szTemplate;
         ASSERT_TRUE(platform().openStore((_oDir / "store.db").string()));
         startShell();
         mainCtl()->changeState(settings::STATE_MENU);
-    }
-    void TearDown() override {
-        CShellHarness::TearDown();  // closes the store before the disk goes
-        std::error_code ec;
-        std::filesystem::remove_all(_oDir, ec);
     }
 
     // The save of szKey as the page receives it.
@@ -41,8 +32,11 @@ protected:
         return aCalls.size() == 1 ? aCalls[0] : std::string("<no single page call>");
     }
 
-    CDiskFullVfs _oDisk;  // constructed before SetUp opens the store
-    std::filesystem::path _oDir;
+    // Built before SetUp opens the store; the store is closed by TearDown,
+    // before they go.
+    CDiskFullVfs _oDisk;
+    CTempFolder _oFolder{"zuna-full-disk"};
+    const std::filesystem::path _oDir{_oFolder.path()};
 };
 
 TEST_F(CFullDiskTest, ChangesInFlightAreRefusedAndEverythingStoredBeforeStays) {

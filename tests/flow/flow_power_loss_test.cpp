@@ -14,11 +14,10 @@
 #include "support/HeadlessTest.h"
 #include "support/PlayerDataSequence.h"
 #include "support/PowerLossVfs.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -29,17 +28,6 @@ constexpr std::uint32_t SEED = 20261223;  // fixed: the cuts vary, the run repea
 
 class CPowerLossTest : public CHeadlessTest {
 protected:
-    void SetUp() override {
-        CHeadlessTest::SetUp();
-        std::string szTemplate = (std::filesystem::temp_directory_path() / "zuna-power-loss-XXXXXX").string();
-        ASSERT_NE(mkdtemp(szTemplate.data()), nullptr);
-        _oDir = szTemplate;
-    }
-    void TearDown() override {
-        CHeadlessTest::TearDown();  // closes the store before the VFS goes
-        std::error_code ec;
-        std::filesystem::remove_all(_oDir, ec);
-    }
 
     // Files the store moved aside as damaged.
     int filesMovedAside() const {
@@ -49,8 +37,11 @@ protected:
         return iCount;
     }
 
-    CPowerLossVfs _oVfs{SEED};  // constructed before SetUp opens the store
-    std::filesystem::path _oDir;
+    // Built before SetUp opens the store; the store is closed by TearDown,
+    // before they go.
+    CPowerLossVfs _oVfs{SEED};
+    CTempFolder _oFolder{"zuna-power-loss"};
+    const std::filesystem::path _oDir{_oFolder.path()};
 };
 
 TEST_F(CPowerLossTest, AcknowledgedChangesSurviveAPowerCut) {

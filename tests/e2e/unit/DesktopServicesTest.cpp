@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopAndroidRuntime.h"
 #include "platform/desktop/DesktopDevice.h"

@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/desktop/SceneCanvas.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"

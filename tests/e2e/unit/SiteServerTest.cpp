@@ -1,4 +1,4 @@
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/desktop/SiteServer.h"
 #include "platform/desktop/UrlOrigin.h"
 
