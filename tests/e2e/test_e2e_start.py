@@ -2,7 +2,6 @@
 page in the web view with the header and the options button in the bar, and
 the home page's four page calls."""
 
-import time
 import unittest
 
 from simulator import HOME_PAGE, Simulator
@@ -33,7 +32,6 @@ class FirstStart(unittest.TestCase):
         cls.addClassCleanup(cls.sim.close)
         # The first state that shows the shell started with its web view.
         cls.first_state = cls.sim.poll(lambda: (lambda s: s["webview"] and s)(cls.sim.state()), "start-up")
-        cls.seen_at = time.monotonic()
         cls.splash_shot = cls.sim.screenshot()
 
     def test_1_the_splash_covers_the_screen(self):
@@ -50,13 +48,15 @@ class FirstStart(unittest.TestCase):
 
     def test_2_the_splash_holds_then_hands_over_to_the_home_page(self):
         sim = self.sim
-        # Still up three seconds after it was first seen (it had started before).
-        sim.poll(lambda: time.monotonic() - self.seen_at >= 3.0, "three seconds", step_ms=100)
-        self.assertEqual(sim.state()["state"], 1)
+        # Timed on the scene's own clock, which the splash counts on: a loaded
+        # machine slows the frames (each frame's time is capped), not the count.
+        state = sim.poll(lambda: (lambda s: s["clock"] >= 3.0 and s)(sim.state()), "three seconds", step_ms=100)
+        if state["clock"] < 4.9:
+            self.assertEqual(state["state"], 1, "the splash ended before its five seconds")
         sim.until("ENDSPLASHSCREEN")
-        ended = time.monotonic() - self.seen_at
-        self.assertLess(ended, 9.0, "the splash lasted far longer than its five seconds")
         state = sim.state()
+        self.assertGreaterEqual(state["clock"], 4.9, "the splash ended before its five seconds")
+        self.assertLess(state["clock"], 9.0, "the splash lasted far longer than its five seconds")
         self.assertEqual(state["state"], 2)
         self.assertTrue(state["webview"]["visible"])
         self.assertNotIn("splashscreen", state["objects"])
