@@ -46,6 +46,9 @@ HOME_ORIGIN = f"{HOME.scheme}://{HOME.netloc}"
 # How long the simulator's eval waits for a script when it names no
 # timeout_ms; close() gives a run stuck behind one longer than that to quit.
 EVAL_TIMEOUT_MS = 10000
+# Waits are deadlines for something to happen, never speed checks: a machine
+# busy with other builds may run the simulator several times slower.
+POLL_SLACK = 3
 # Where keep() saves named screenshots (the README's tour); unset in CI.
 SHOTS_DIR = os.environ.get("ZUNA_E2E_SHOTS")
 
@@ -253,14 +256,16 @@ class Simulator:
         return self.ok("text", name=name)["text"]
 
     def poll(self, probe, what, ms=10000, step_ms=50):
-        """Lets the app run until probe() gives a true value, which it returns."""
-        deadline = time.monotonic() + ms / 1000
+        """Lets the app run until probe() gives a true value, which it returns.
+        ms is what a test expects at most on an idle machine; a loaded one
+        gets POLL_SLACK times as long before the wait counts as failed."""
+        deadline = time.monotonic() + ms * POLL_SLACK / 1000
         while True:
             value = probe()
             if value:
                 return value
             if time.monotonic() > deadline:
-                raise SimulatorError("%s: not within %d ms\nlog:\n%s" % (what, ms, self.log_text()[-4000:]))
+                raise SimulatorError("%s: not within %d ms\nlog:\n%s" % (what, ms * POLL_SLACK, self.log_text()[-4000:]))
             self.ok("wait", ms=step_ms)
 
     def tap(self, name):

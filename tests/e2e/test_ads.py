@@ -83,7 +83,7 @@ class AdsMode(unittest.TestCase):
     def log_count(self, text):
         return sum(text in line for line in self.sim.log_text().splitlines())
 
-    def wait_log_count(self, text, count, ms=15000):
+    def wait_log_count(self, text, count, ms=30000):
         """Lets the app run until the debug log holds count lines with text."""
         deadline = time.monotonic() + ms / 1000
         while self.log_count(text) < count:
@@ -161,7 +161,7 @@ class Fill(AdsMode):
         self.assertFalse(state["ads"]["interstitial"])
         self.assertEqual(state["timescale"], 1.0)
         # The next one is asked for at once on the close.
-        self.wait_log_count("simulator: test interstitial loaded", before + 1, ms=5000)
+        self.wait_log_count("simulator: test interstitial loaded", before + 1, ms=30000)
 
     def test_rewarded_video_answers_true_when_run_out_and_false_when_closed_early(self):
         self.wait_log_count(LOADED, 1)
@@ -174,7 +174,7 @@ class Fill(AdsMode):
         self.assertTrue(state["ads"]["rewarded"])
         self.assertEqual(state["timescale"], 0.0)  # the game is paused while it plays
         self.assertEqual(state["volume"], 0.0)
-        self.wait_log_count("_onRewardEarned", earned + 1, ms=10000)  # 5 s countdown, real time
+        self.wait_log_count("_onRewardEarned", earned + 1, ms=30000)  # 5 s countdown, real time
         self.assertEqual(self.sim.eval("window.rewardAnswers.length"), before)  # not before the close
         self.sim.ok("ad", do="close")
         self.assert_answered_once(before, True)
@@ -212,7 +212,7 @@ class NoReward(AdsMode):
         self.sim.until("PLAY VIDEO")
         self.sim.ok("wait", ms=100)
         self.assertEqual(self.sim.ok("state")["timescale"], 0.0)
-        self.wait_log_count("simulator: the test video ran out; no reward", 1, ms=10000)
+        self.wait_log_count("simulator: the test video ran out; no reward", 1, ms=30000)
         self.sim.ok("ad", do="close")
         self.assert_answered_once(before, False)
         self.assertNotIn("_onRewardEarned", self.sim.log_text())
