@@ -6,48 +6,71 @@
 namespace {
 std::atomic<int> s_iNextToken{1};
 
+using Entry = CAdsEvent::Entry;
 using HandlerList = CAdsEvent::HandlerList;
 using HandlerListPtr = CAdsEvent::HandlerListPtr;
 using Block = CAdsEvent::Block;
 
-// oList's entries followed by oExtra (when it has a handler), in a new block
-// with room to grow.
-HandlerListPtr copiedWith(const HandlerList& oList, const CAdsEvent::Entry* pSkip, const CAdsEvent::Entry& oExtra) {
-    const std::size_t iCount = oList.size() - (pSkip ? 1 : 0) + (oExtra.pHandler ? 1 : 0);
+// oList's entries but pSkip, followed by pExtra's handler (moved in, when
+// given), in a new block with room to grow.
+HandlerListPtr copiedWith(const HandlerList& oList, const Entry* pSkip, Entry* pExtra) {
+    const std::size_t iCount = oList.size() - (pSkip ? 1 : 0) + (pExtra ? 1 : 0);
     auto pBlock = std::make_shared<Block>(std::max<std::size_t>(4, 2 * iCount));
     std::size_t i = 0;
-    for (const auto& oEntry : oList)
+    for (const Entry& oEntry : oList)
         if (&oEntry != pSkip) pBlock->aEntries[i++] = oEntry;
-    if (oExtra.pHandler) pBlock->aEntries[i++] = oExtra;
+    if (pExtra) pBlock->aEntries[i++] = std::move(*pExtra);
     pBlock->iClaimed.store(i, std::memory_order_relaxed);
-    return std::make_shared<const HandlerList>(std::move(pBlock), i);
+    const Block& oBlock = *pBlock;
+    return oBlock.list(std::move(pBlock), i);
 }
 
-// oList with oEntry appended in its block's next slot, or null when that slot
-// is taken (another list grew from the same block) or the block is full.
-HandlerListPtr appendedInPlace(const HandlerList& oList, const CAdsEvent::Entry& oEntry) {
-    Block& oBlock = *oList.block();
-    std::size_t iSlot = oList.size();
+// pOld's list with oEntry moved into its block's next slot, or null when
+// that slot is taken (another list grew from the same block) or the block is
+// full.
+HandlerListPtr appendedInPlace(const HandlerListPtr& pOld, Entry& oEntry) {
+    Block& oBlock = pOld->block();
+    std::size_t iSlot = pOld->size();
     if (iSlot >= oBlock.iCapacity || !oBlock.iClaimed.compare_exchange_strong(iSlot, iSlot + 1)) return nullptr;
     // The slot is this thread's alone; publishing the list makes the write visible.
-    oBlock.aEntries[iSlot] = oEntry;
-    return std::make_shared<const HandlerList>(oList.block(), iSlot + 1);
+    oBlock.aEntries[iSlot] = std::move(oEntry);
+    return oBlock.list(pOld, iSlot + 1);
+}
+
+// The entry a list that was never published holds last: taken back to try again.
+void takeBackLast(const HandlerListPtr& pUnpublished, Entry& oEntry) {
+    Entry& oLast = pUnpublished->block().aEntries[pUnpublished->size() - 1];
+    oEntry = std::move(oLast);
 }
 }  // namespace
 
-CAdsEvent::CAdsEvent(HandlerListPtr pInitial)
-    : _pHandlers(pInitial ? std::move(pInitial) : std::make_shared<const HandlerList>(std::make_shared<Block>(0), 0)) {}
+CAdsEvent::Block::Block(std::size_t iCapacity)
+    : aEntries(new Entry[iCapacity]), aLists(new HandlerList[iCapacity + 1]), iCapacity(iCapacity) {
+    for (std::size_t i = 0; i <= iCapacity; ++i) {
+        aLists[i]._pBlock = this;
+        aLists[i]._iSize = i;
+    }
+}
+
+CAdsEvent::CAdsEvent(HandlerListPtr pInitial) : _pHandlers(std::move(pInitial)) {
+    if (!_pHandlers.load(std::memory_order_relaxed)) {
+        auto pEmpty = std::make_shared<Block>(0);
+        const Block& oEmpty = *pEmpty;
+        _pHandlers.store(oEmpty.list(std::move(pEmpty), 0), std::memory_order_relaxed);
+    }
+}
 
 int CAdsEvent::subscribe(AdsEventHandler fnHandler) {
     const int iToken = s_iNextToken.fetch_add(1);
-    const Entry oEntry{iToken, std::make_shared<const AdsEventHandler>(std::move(fnHandler))};
+    Entry oEntry{iToken, std::move(fnHandler)};
     HandlerListPtr pOld = _pHandlers.load();
-    HandlerListPtr pNew;
-    do {
-        pNew = appendedInPlace(*pOld, oEntry);
-        if (!pNew) pNew = copiedWith(*pOld, nullptr, oEntry);
-    } while (!_pHandlers.compare_exchange_strong(pOld, pNew));
-    return iToken;
+    for (;;) {
+        HandlerListPtr pNew = appendedInPlace(pOld, oEntry);
+        if (!pNew) pNew = copiedWith(*pOld, nullptr, &oEntry);
+        // A copy: on failure the new list, never published, still holds the entry.
+        if (_pHandlers.compare_exchange_strong(pOld, pNew)) return iToken;
+        takeBackLast(pNew, oEntry);
+    }
 }
 
 bool CAdsEvent::unsubscribe(int iToken) {
@@ -58,7 +81,7 @@ bool CAdsEvent::unsubscribe(int iToken) {
         const auto it =
             std::find_if(pOld->begin(), pOld->end(), [iToken](const Entry& o) { return o.iToken == iToken; });
         if (it == pOld->end()) return false;
-        pNew = copiedWith(*pOld, it, Entry{});
+        pNew = copiedWith(*pOld, it, nullptr);
     } while (!_pHandlers.compare_exchange_weak(pOld, pNew));
     return true;
 }
@@ -66,14 +89,15 @@ bool CAdsEvent::unsubscribe(int iToken) {
 void CAdsEvent::raise(const CParamList& aParam) const {
     // The snapshot keeps its block alive even if the list is swapped meanwhile.
     const HandlerListPtr pList = _pHandlers.load();
-    for (const Entry& oEntry : *pList) (*oEntry.pHandler)(&aParam);
+    for (const Entry& oEntry : *pList) oEntry.fnHandler(&aParam);
 }
 
 CAdsEvent::HandlerListPtr CAdsEvent::makeDoNothingList() {
     // A full block of one: these lists are shared by providers, so a
     // subscription always copies rather than filling a shared slot.
     auto pBlock = std::make_shared<Block>(1);
-    pBlock->aEntries[0] = {0, std::make_shared<const AdsEventHandler>(AdsEventHandler::free([](const CParamList*) {}))};
+    pBlock->aEntries[0] = {0, AdsEventHandler::free([](const CParamList*) {})};
     pBlock->iClaimed.store(1, std::memory_order_relaxed);
-    return std::make_shared<const HandlerList>(std::move(pBlock), 1);
+    const Block& oBlock = *pBlock;
+    return oBlock.list(std::move(pBlock), 1);
 }

@@ -11,6 +11,10 @@
 // The list a new event starts with is handed in, so providers can share their
 // do-nothing lists.
 //
+// The block holds the handlers themselves and one list object for every
+// count it can hold, so a list is a pointer into the block that shares the
+// block's ownership: an append in place allocates nothing.
+//
 // Raising is main-thread only, like everything the handlers do; the swaps are
 // safe from any thread.
 #pragma once
@@ -29,34 +33,45 @@ class CAdsEvent {
 public:
     struct Entry {
         int iToken = 0;  // 0: a built-in handler that cannot be removed
-        // Shared, so that copying a list into a larger block copies a pointer
-        // per handler, not the handler.
-        std::shared_ptr<const AdsEventHandler> pHandler;
+        AdsEventHandler fnHandler;
     };
+
+    struct Block;
+
+    // The first size() entries of a block; lives in the block it shows.
+    class HandlerList {
+    public:
+        const Entry* begin() const;
+        const Entry* end() const { return begin() + _iSize; }
+        std::size_t size() const { return _iSize; }
+        Block& block() const { return *_pBlock; }
+
+    private:
+        friend struct Block;
+        Block* _pBlock = nullptr;
+        std::size_t _iSize = 0;
+    };
+    // Points at a list inside its block and owns the block.
+    using HandlerListPtr = std::shared_ptr<const HandlerList>;
 
     // Fixed-size storage shared by the lists built from one another. Slots
     // below iClaimed are written once (before the list that shows them is
     // published) and never again.
     struct Block {
-        explicit Block(std::size_t iCapacity) : aEntries(new Entry[iCapacity]), iCapacity(iCapacity) {}
+        explicit Block(std::size_t iCapacity);
+        Block(const Block&) = delete;
+        Block& operator=(const Block&) = delete;
+        // The list of the first iCount entries, owned through pOwner (which
+        // owns this block).
+        template <class T>
+        HandlerListPtr list(std::shared_ptr<T> pOwner, std::size_t iCount) const {
+            return HandlerListPtr(std::move(pOwner), &aLists[iCount]);
+        }
         std::unique_ptr<Entry[]> aEntries;
+        std::unique_ptr<HandlerList[]> aLists;  // aLists[n]: the first n entries
         std::size_t iCapacity;
         std::atomic<std::size_t> iClaimed{0};
     };
-
-    class HandlerList {
-    public:
-        HandlerList(std::shared_ptr<Block> pBlock, std::size_t iSize) : _pBlock(std::move(pBlock)), _iSize(iSize) {}
-        const Entry* begin() const { return _pBlock->aEntries.get(); }
-        const Entry* end() const { return begin() + _iSize; }
-        std::size_t size() const { return _iSize; }
-        const std::shared_ptr<Block>& block() const { return _pBlock; }
-
-    private:
-        std::shared_ptr<Block> _pBlock;
-        std::size_t _iSize;
-    };
-    using HandlerListPtr = std::shared_ptr<const HandlerList>;
 
     // Starts out holding pInitial (an empty list when null).
     explicit CAdsEvent(HandlerListPtr pInitial = nullptr);
@@ -84,3 +99,5 @@ public:
 private:
     std::atomic<HandlerListPtr> _pHandlers;
 };
+
+inline const CAdsEvent::Entry* CAdsEvent::HandlerList::begin() const { return _pBlock->aEntries.get(); }

@@ -21,7 +21,9 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 std::string communicatorManager::s_szCurGameName;
@@ -51,8 +53,8 @@ const std::string RESUME_CALL = "unityToGameResume()", PAUSE_CALL = "unityToGame
 std::array<std::string_view, 3> setLanguageParts(std::string_view szLang) {
     return {"unityToGameSetLanguage('", szLang, "')"};
 }
-std::array<std::string_view, 5> rewardedEndedParts(bool bResult, std::string_view szCallback) {
-    return {"unityToGameRewardedEnded(", bResult ? "true" : "false", ",", szCallback, ")"};
+std::array<std::string_view, 3> rewardedEndedParts(bool bResult, std::string_view szCallback) {
+    return {bResult ? "unityToGameRewardedEnded(true," : "unityToGameRewardedEnded(false,", szCallback, ")"};
 }
 std::array<std::string_view, 5> receiveSaveDataParts(std::string_view szData, std::string_view szCallback) {
     return {"unityToGameReceiveSaveData(", szData, ",", szCallback, ")"};
@@ -310,19 +312,44 @@ void onGameReady() {
     evaluate(communicatorManager::callAudio(CMain::s_bAudioActive));
 }
 
+// The end of a rewarded video as the page hears of it: the log line and the answer.
+void answerRewarded(bool bResult, std::string_view szCallback) {
+    CDebug::logJoined({bResult ? "CALLBACK OF THE END OF THE GAME WITH RESULT:True AND CALLBACK:"
+                               : "CALLBACK OF THE END OF THE GAME WITH RESULT:False AND CALLBACK:",
+                       szCallback});
+    CWebView::evaluateJoined(rewardedEndedParts(bResult, szCallback));
+}
+
+// A page's callback text of up to 15 bytes, held in place: an answer that
+// holds only this fits in its std::function's own storage (16 bytes), where
+// a std::string would need a heap block for every request.
+struct CShortCallback {
+    static constexpr std::size_t CAPACITY = 15;
+    std::array<char, CAPACITY> aText;
+    unsigned char iSize;
+    std::string_view view() const { return {aText.data(), iSize}; }
+};
+
+CAdVideoManager::ActionWithParam rewardedAnswer(std::string_view szCallback) {
+    if (szCallback.size() > CShortCallback::CAPACITY)
+        return [szText = std::string(szCallback)](bool bResult) { answerRewarded(bResult, szText); };
+    CShortCallback oShort{};
+    std::memcpy(oShort.aText.data(), szCallback.data(), szCallback.size());
+    oShort.iSize = static_cast<unsigned char>(szCallback.size());
+    const auto fnAnswer = [oShort](bool bResult) { answerRewarded(bResult, oShort.view()); };
+    static_assert(std::is_trivially_copyable_v<decltype(fnAnswer)> && sizeof(fnAnswer) <= 16);
+    return fnAnswer;
+}
+
 void onShowRewardedAd(CFieldReader& oFields) {
-    const std::string szCallback = oFields.stripped("callback");
+    const std::string_view szCallback = oFields.strippedView("callback");
     if (!oFields.ok()) return;
     CAdVideoManager* pVideo = CAdVideoManager::s_oAdVideoManager.get();
     if (!pVideo) {
         CDebug::log("communicatorManager: show_rewarded_ad without a rewarded video manager");
         return;
     }
-    pVideo->playVideo(CAdVideoManager::ActionWithParam::free([szCallback](bool bResult) {
-        CDebug::logJoined(
-            {"CALLBACK OF THE END OF THE GAME WITH RESULT:", bResult ? "True" : "False", " AND CALLBACK:", szCallback});
-        CWebView::evaluateJoined(rewardedEndedParts(bResult, szCallback));
-    }));
+    pVideo->playVideo(rewardedAnswer(szCallback));
 }
 
 void onGetSaveData(CFieldReader& oFields) {

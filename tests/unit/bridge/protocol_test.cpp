@@ -148,13 +148,21 @@ TEST_F(CProtocolTest, SaveAndLoadLogTheirMarkersAndAMissingSaveIsFalse) {
 }
 
 TEST_F(CProtocolTest, RewardedAdAnswersThePageWithTheResultAndTheCallbackText) {
-    const std::size_t iMark = scriptMark();
-    page(R"({"action":"show_rewarded_ad","callback":"game.onReward"})");
-    ASSERT_TRUE(CAdVideoManager::s_oAdVideoManager);
-    EXPECT_EQ(CAdVideoManager::s_oAdVideoManager->playCount(), 1);
-    // No rewarded video is loaded: the flow answers "not earned" at once.
-    EXPECT_EQ(log().countExact("CALLBACK OF THE END OF THE GAME WITH RESULT:False AND CALLBACK:game.onReward"), 1);
-    EXPECT_EQ(scriptsSince(iMark), Scripts{"unityToGameRewardedEnded(false,game.onReward)"});
+    // Short texts are held in place by the answer, longer ones as a string:
+    // both sides of that limit (15 bytes), and an empty one.
+    const std::string aCallbacks[] = {"game.onReward", "cb.fifteen.1234", "cb.sixteen.12345",
+                                      "window.game.rewards.onRewardedVideoEnded", ""};
+    int iPlays = 0;
+    for (const std::string& szCallback : aCallbacks) {
+        const std::size_t iMark = scriptMark();
+        page(R"({"action":"show_rewarded_ad","callback":")" + szCallback + R"("})");
+        ASSERT_TRUE(CAdVideoManager::s_oAdVideoManager);
+        EXPECT_EQ(CAdVideoManager::s_oAdVideoManager->playCount(), ++iPlays);
+        // No rewarded video is loaded: the flow answers "not earned" at once.
+        EXPECT_EQ(log().countExact("CALLBACK OF THE END OF THE GAME WITH RESULT:False AND CALLBACK:" + szCallback), 1)
+            << szCallback;
+        EXPECT_EQ(scriptsSince(iMark), Scripts{"unityToGameRewardedEnded(false," + szCallback + ")"}) << szCallback;
+    }
 }
 
 TEST_F(CProtocolTest, InterlevelAdAsksForAnInterstitial) {
