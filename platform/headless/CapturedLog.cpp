@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 CCapturedLog::CCapturedLog() {
     const char* szEcho = std::getenv("ZUNA_LOG_ECHO");
@@ -12,10 +11,7 @@ CCapturedLog::CCapturedLog() {
 
 void CCapturedLog::log(const std::string& szLine) { logView(szLine); }
 
-void CCapturedLog::take(std::string&& szLine) {
-    _aLines.take(std::move(szLine));
-    _echo();
-}
+void CCapturedLog::take(std::string&& szLine) { logView(szLine); }
 
 void CCapturedLog::logView(std::string_view szLine) {
     _aLines.add(szLine);
@@ -28,25 +24,27 @@ void CCapturedLog::logJoined(std::initializer_list<std::string_view> aParts) {
 }
 
 void CCapturedLog::_echo() const {
-    if (_bEcho) std::fprintf(stderr, "[log] %s\n", _aLines.back().c_str());
+    if (!_bEcho) return;
+    const std::string_view szLine = _aLines.back();
+    std::fprintf(stderr, "[log] %.*s\n", static_cast<int>(szLine.size()), szLine.data());
 }
 
 int CCapturedLog::count(const std::string& szPart) const {
     int iCount = 0;
-    for (const std::string& szLine : _aLines.items())
-        if (szLine.find(szPart) != std::string::npos) ++iCount;
+    for (std::size_t i = 0; i < _aLines.size(); ++i)
+        if (_aLines.at(i).find(szPart) != std::string_view::npos) ++iCount;
     return iCount;
 }
 
 int CCapturedLog::countExact(const std::string& szLine) const {
     int iCount = 0;
-    for (const std::string& szEach : _aLines.items())
-        if (szEach == szLine) ++iCount;
+    for (std::size_t i = 0; i < _aLines.size(); ++i)
+        if (_aLines.at(i) == szLine) ++iCount;
     return iCount;
 }
 
 int CCapturedLog::indexOf(const std::string& szPart, int iFrom) const {
     for (int i = iFrom < 0 ? 0 : iFrom; i < static_cast<int>(_aLines.size()); ++i)
-        if (_aLines.items()[i].find(szPart) != std::string::npos) return i;
+        if (_aLines.at(static_cast<std::size_t>(i)).find(szPart) != std::string_view::npos) return i;
     return -1;
 }

@@ -2,7 +2,8 @@
 //
 // Keeps every line in order. With ZUNA_LOG_ECHO=1 in the environment each line
 // is also written to standard error, to follow a failing test as it runs.
-// clear() keeps the lines' storage for the next lines (CRecycledTexts).
+// The lines are recorded in one buffer whose storage clear() keeps for the
+// next lines (CRecycledTexts).
 // Main thread only.
 #pragma once
 

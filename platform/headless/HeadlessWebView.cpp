@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessWebView.h"
 
+#include "platform/JoinedText.h"
 #include "platform/scene/Scene.h"
 
 #include <utility>
@@ -109,10 +110,10 @@ const std::vector<std::string>& CHeadlessWebView::operations() const {
                 _aOperationTexts.emplace_back(_aVisibility[r] ? "setVisibility(true)" : "setVisibility(false)");
                 break;
             case EOperation::Load:
-                _aOperationTexts.push_back("loadURL(" + _aLoads.items()[r] + ")");
+                _aOperationTexts.push_back(joinedText({"loadURL(", _aLoads.at(r), ")"}));
                 break;
             case EOperation::Script:
-                _aOperationTexts.push_back("evaluateJS(" + _aScripts.items()[r] + ")");
+                _aOperationTexts.push_back(joinedText({"evaluateJS(", _aScripts.at(r), ")"}));
                 break;
         }
     }
@@ -126,8 +127,8 @@ std::optional<CHeadlessWebView::Margins> CHeadlessWebView::margins() const {
 
 int CHeadlessWebView::countScripts(const std::string& szPart) const {
     int iCount = 0;
-    for (const std::string& szScript : _aScripts.items())
-        if (szScript.find(szPart) != std::string::npos) ++iCount;
+    for (std::size_t i = 0; i < _aScripts.size(); ++i)
+        if (_aScripts.at(i).find(szPart) != std::string_view::npos) ++iCount;
     return iCount;
 }
 

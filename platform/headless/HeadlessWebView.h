@@ -70,7 +70,7 @@ public:
     bool isVisible() const { return _bVisible; }
     const std::vector<bool>& visibilityHistory() const { return _aVisibility; }
     const std::vector<std::string>& loadedURLs() const { return _aLoads.items(); }
-    std::string currentURL() const { return _aLoads.empty() ? std::string() : _aLoads.back(); }
+    std::string currentURL() const { return _aLoads.empty() ? std::string() : std::string(_aLoads.back()); }
     const std::vector<std::string>& evaluatedScripts() const { return _aScripts.items(); }
     // Number of evaluated scripts that contain szPart.
     int countScripts(const std::string& szPart) const;
