@@ -1,6 +1,7 @@
 #include "ads/CAdsEvent.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace {
@@ -11,15 +12,28 @@ using HandlerList = CAdsEvent::HandlerList;
 using HandlerListPtr = CAdsEvent::HandlerListPtr;
 using Block = CAdsEvent::Block;
 
+// A new block with room for iCapacity, following pBefore's handlers, that
+// holds pExtra's entry (moved in) when given.
+HandlerListPtr newList(std::size_t iCapacity, HandlerListPtr pBefore, Entry* pExtra) {
+    auto pBlock = std::make_shared<Block>(iCapacity, std::move(pBefore));
+    std::size_t iCount = 0;
+    if (pExtra) new (&pBlock->entries()[iCount++]) Entry(std::move(*pExtra));
+    pBlock->iClaimed.store(iCount, std::memory_order_relaxed);
+    const Block& oBlock = *pBlock;
+    return oBlock.list(std::move(pBlock), iCount);
+}
+
 // oList's entries but pSkip, followed by pExtra's handler (moved in, when
-// given), in a new block with room to grow.
+// given), in a single new block with room to grow.
 HandlerListPtr copiedWith(const HandlerList& oList, const Entry* pSkip, Entry* pExtra) {
     const std::size_t iCount = oList.size() - (pSkip ? 1 : 0) + (pExtra ? 1 : 0);
-    auto pBlock = std::make_shared<Block>(std::max<std::size_t>(4, 2 * iCount));
+    auto pBlock = std::make_shared<Block>(std::max<std::size_t>(4, 2 * iCount), nullptr);
+    Entry* aEntries = pBlock->entries();
     std::size_t i = 0;
-    for (const Entry& oEntry : oList)
-        if (&oEntry != pSkip) pBlock->aEntries[i++] = oEntry;
-    if (pExtra) pBlock->aEntries[i++] = std::move(*pExtra);
+    oList.forEach([&](const Entry& oEntry) {
+        if (&oEntry != pSkip) new (&aEntries[i++]) Entry(oEntry);
+    });
+    if (pExtra) new (&aEntries[i++]) Entry(std::move(*pExtra));
     pBlock->iClaimed.store(i, std::memory_order_relaxed);
     const Block& oBlock = *pBlock;
     return oBlock.list(std::move(pBlock), i);
@@ -30,43 +44,58 @@ HandlerListPtr copiedWith(const HandlerList& oList, const Entry* pSkip, Entry* p
 // full.
 HandlerListPtr appendedInPlace(const HandlerListPtr& pOld, Entry& oEntry) {
     Block& oBlock = pOld->block();
-    std::size_t iSlot = pOld->size();
+    std::size_t iSlot = pOld->ownCount();
     if (iSlot >= oBlock.iCapacity || !oBlock.iClaimed.compare_exchange_strong(iSlot, iSlot + 1)) return nullptr;
     // The slot is this thread's alone; publishing the list makes the write visible.
-    oBlock.aEntries[iSlot] = std::move(oEntry);
+    new (&oBlock.entries()[iSlot]) Entry(std::move(oEntry));
     return oBlock.list(pOld, iSlot + 1);
+}
+
+// pOld's list with oEntry moved in after it: in place, else in a new block
+// that follows pOld (as large as the whole list, so that the lists double
+// from block to block), else, when the chain is at its longest, in a copy.
+HandlerListPtr appended(const HandlerListPtr& pOld, Entry& oEntry) {
+    if (HandlerListPtr pNew = appendedInPlace(pOld, oEntry)) return pNew;
+    const std::size_t iCapacity = std::max<std::size_t>(4, pOld->size());
+    if (pOld->size() == 0) return newList(iCapacity, nullptr, &oEntry);
+    if (pOld->block().iChain < Block::MAX_CHAIN) return newList(iCapacity, pOld, &oEntry);
+    return copiedWith(*pOld, nullptr, &oEntry);
 }
 
 // The entry a list that was never published holds last: taken back to try again.
 void takeBackLast(const HandlerListPtr& pUnpublished, Entry& oEntry) {
-    Entry& oLast = pUnpublished->block().aEntries[pUnpublished->size() - 1];
-    oEntry = std::move(oLast);
+    oEntry = std::move(pUnpublished->block().entries()[pUnpublished->ownCount() - 1]);
 }
 }  // namespace
 
-CAdsEvent::Block::Block(std::size_t iCapacity)
-    : aEntries(new Entry[iCapacity]), aLists(new HandlerList[iCapacity + 1]), iCapacity(iCapacity) {
+CAdsEvent::Block::Block(std::size_t iCapacity, HandlerListPtr pBefore)
+    : pBefore(std::move(pBefore)),
+      iChain(this->pBefore ? this->pBefore->block().iChain + 1 : 1),
+      iCapacity(iCapacity),
+      _aEntries(std::allocator<Entry>().allocate(iCapacity)),
+      _aLists(new HandlerList[iCapacity + 1]) {
+    const std::size_t iBefore = this->pBefore ? this->pBefore->size() : 0;
     for (std::size_t i = 0; i <= iCapacity; ++i) {
-        aLists[i]._pBlock = this;
-        aLists[i]._iSize = i;
+        _aLists[i]._pBlock = this;
+        _aLists[i]._iOwn = i;
+        _aLists[i]._iSize = iBefore + i;
     }
 }
 
-CAdsEvent::CAdsEvent(HandlerListPtr pInitial) : _pHandlers(std::move(pInitial)) {
-    if (!_pHandlers.load(std::memory_order_relaxed)) {
-        auto pEmpty = std::make_shared<Block>(0);
-        const Block& oEmpty = *pEmpty;
-        _pHandlers.store(oEmpty.list(std::move(pEmpty), 0), std::memory_order_relaxed);
-    }
+CAdsEvent::Block::~Block() {
+    std::destroy_n(_aEntries, iClaimed.load(std::memory_order_relaxed));
+    std::allocator<Entry>().deallocate(_aEntries, iCapacity);
 }
+
+CAdsEvent::CAdsEvent(HandlerListPtr pInitial)
+    : _pHandlers(pInitial ? std::move(pInitial) : newList(0, nullptr, nullptr)) {}
 
 int CAdsEvent::subscribe(AdsEventHandler fnHandler) {
     const int iToken = s_iNextToken.fetch_add(1);
     Entry oEntry{iToken, std::move(fnHandler)};
     HandlerListPtr pOld = _pHandlers.load();
     for (;;) {
-        HandlerListPtr pNew = appendedInPlace(pOld, oEntry);
-        if (!pNew) pNew = copiedWith(*pOld, nullptr, &oEntry);
+        HandlerListPtr pNew = appended(pOld, oEntry);
         // A copy: on failure the new list, never published, still holds the entry.
         if (_pHandlers.compare_exchange_strong(pOld, pNew)) return iToken;
         takeBackLast(pNew, oEntry);
@@ -78,26 +107,26 @@ bool CAdsEvent::unsubscribe(int iToken) {
     HandlerListPtr pOld = _pHandlers.load();
     HandlerListPtr pNew;
     do {
-        const auto it =
-            std::find_if(pOld->begin(), pOld->end(), [iToken](const Entry& o) { return o.iToken == iToken; });
-        if (it == pOld->end()) return false;
-        pNew = copiedWith(*pOld, it, nullptr);
+        const Entry* pFound = nullptr;
+        pOld->forEach([&](const Entry& o) {
+            if (o.iToken == iToken) pFound = &o;
+        });
+        if (!pFound) return false;
+        pNew = copiedWith(*pOld, pFound, nullptr);
     } while (!_pHandlers.compare_exchange_weak(pOld, pNew));
     return true;
 }
 
 void CAdsEvent::raise(const CParamList& aParam) const {
-    // The snapshot keeps its block alive even if the list is swapped meanwhile.
+    // The snapshot keeps its blocks alive even if the list is swapped meanwhile.
     const HandlerListPtr pList = _pHandlers.load();
-    for (const Entry& oEntry : *pList) oEntry.fnHandler(&aParam);
+    pList->forEach([&aParam](const Entry& oEntry) { oEntry.fnHandler(&aParam); });
 }
 
 CAdsEvent::HandlerListPtr CAdsEvent::makeDoNothingList() {
     // A full block of one: these lists are shared by providers, so a
-    // subscription always copies rather than filling a shared slot.
-    auto pBlock = std::make_shared<Block>(1);
-    pBlock->aEntries[0] = {0, AdsEventHandler::free([](const CParamList*) {})};
-    pBlock->iClaimed.store(1, std::memory_order_relaxed);
-    const Block& oBlock = *pBlock;
-    return oBlock.list(std::move(pBlock), 1);
+    // subscription always starts a block of its own rather than filling a
+    // shared slot.
+    Entry oDoNothing{0, AdsEventHandler::free([](const CParamList*) {})};
+    return newList(1, nullptr, &oDoNothing);
 }

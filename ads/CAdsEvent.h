@@ -1,19 +1,21 @@
 // CAdsEvent: one event of an advert provider, an ordered list of handlers.
 //
-// A list is a snapshot: a count of leading entries of a shared, fixed-size
-// block. Subscribing appends in place when the list is the block's newest
-// (the slot is claimed atomically) and otherwise, or when the block is full,
-// copies into a block twice the size, so a subscription costs O(1) amortised
-// however long the list. Unsubscribing builds a new list. Either way the new
-// list is swapped in with a compare-and-swap loop, so a raise that is running
-// keeps calling the list it started with (its entries never change), and a
-// handler may subscribe or unsubscribe (itself included) from inside a raise.
-// The list a new event starts with is handed in, so providers can share their
-// do-nothing lists.
+// A list is a snapshot: the handlers of the list it grew from, followed by a
+// count of leading entries of a shared, fixed-size block. Subscribing appends
+// in place when the list is its block's newest (the slot is claimed
+// atomically); otherwise, or when the block is full, the handler goes into a
+// new block, at least as large as the whole list, that follows the old list
+// without copying it. A handler is thus stored once, and a subscription costs
+// O(1) amortised however long the list. Unsubscribing builds a new list in a
+// single block. Either way the new list is swapped in with a compare-and-swap
+// loop, so a raise that is running keeps calling the list it started with
+// (its entries never change), and a handler may subscribe or unsubscribe
+// (itself included) from inside a raise. The list a new event starts with is
+// handed in, so providers can share their do-nothing lists.
 //
-// The block holds the handlers themselves and one list object for every
-// count it can hold, so a list is a pointer into the block that shares the
-// block's ownership: an append in place allocates nothing.
+// A block holds one list object for every count it can hold, so a list is a
+// pointer into its block that shares the block's ownership: an append in
+// place allocates nothing.
 //
 // Raising is main-thread only, like everything the handlers do; the swaps are
 // safe from any thread.
@@ -38,17 +40,21 @@ public:
 
     struct Block;
 
-    // The first size() entries of a block; lives in the block it shows.
+    // The handlers of the list this one follows, then the first ownCount()
+    // entries of its block; lives in that block.
     class HandlerList {
     public:
-        const Entry* begin() const;
-        const Entry* end() const { return begin() + _iSize; }
         std::size_t size() const { return _iSize; }
+        std::size_t ownCount() const { return _iOwn; }
         Block& block() const { return *_pBlock; }
+        // Calls fn(const Entry&) for every entry, in subscription order.
+        template <class F>
+        void forEach(F&& fn) const;
 
     private:
         friend struct Block;
         Block* _pBlock = nullptr;
+        std::size_t _iOwn = 0;
         std::size_t _iSize = 0;
     };
     // Points at a list inside its block and owns the block.
@@ -58,19 +64,31 @@ public:
     // below iClaimed are written once (before the list that shows them is
     // published) and never again.
     struct Block {
-        explicit Block(std::size_t iCapacity);
+        // Blocks one list may span; a list that would need more is copied
+        // into a single block.
+        static constexpr std::size_t MAX_CHAIN = 32;
+
+        Block(std::size_t iCapacity, HandlerListPtr pBefore);
+        ~Block();
         Block(const Block&) = delete;
         Block& operator=(const Block&) = delete;
-        // The list of the first iCount entries, owned through pOwner (which
-        // owns this block).
+
+        // The list of pBefore's handlers and the first iCount entries, owned
+        // through pOwner (which owns this block).
         template <class T>
         HandlerListPtr list(std::shared_ptr<T> pOwner, std::size_t iCount) const {
-            return HandlerListPtr(std::move(pOwner), &aLists[iCount]);
+            return HandlerListPtr(std::move(pOwner), &_aLists[iCount]);
         }
-        std::unique_ptr<Entry[]> aEntries;
-        std::unique_ptr<HandlerList[]> aLists;  // aLists[n]: the first n entries
-        std::size_t iCapacity;
+        Entry* entries() const { return _aEntries; }
+
+        const HandlerListPtr pBefore;  // the handlers ahead of this block's; null when none
+        const std::size_t iChain;      // blocks a list of this one spans, this one included
+        const std::size_t iCapacity;
         std::atomic<std::size_t> iClaimed{0};
+
+    private:
+        Entry* _aEntries;                        // built as slots are claimed
+        std::unique_ptr<HandlerList[]> _aLists;  // _aLists[n]: the first n entries
     };
 
     // Starts out holding pInitial (an empty list when null).
@@ -100,4 +118,15 @@ private:
     std::atomic<HandlerListPtr> _pHandlers;
 };
 
-inline const CAdsEvent::Entry* CAdsEvent::HandlerList::begin() const { return _pBlock->aEntries.get(); }
+template <class F>
+void CAdsEvent::HandlerList::forEach(F&& fn) const {
+    // The lists of the chain, newest first, then walked oldest first.
+    const HandlerList* aChain[Block::MAX_CHAIN];
+    std::size_t iLinks = 0;
+    for (const HandlerList* pList = this; pList; pList = pList->_pBlock->pBefore.get()) aChain[iLinks++] = pList;
+    while (iLinks > 0) {
+        const HandlerList& oList = *aChain[--iLinks];
+        const Entry* aEntries = oList._pBlock->entries();
+        for (std::size_t i = 0; i < oList._iOwn; ++i) fn(aEntries[i]);
+    }
+}

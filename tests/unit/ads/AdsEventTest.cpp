@@ -82,6 +82,36 @@ TEST(AdsEvent, EventsStartedFromOneListGrowApart) {
     EXPECT_EQ(aB, std::vector<int>{3});
 }
 
+TEST(AdsEvent, ListsSpanningManyBlocksRaiseInOrder) {
+    // Each fork takes the event's next slot, so its next subscription starts
+    // a block: far more blocks than one list may span.
+    CAdsEvent oEvent(CAdsEvent::makeDoNothingList());
+    std::vector<int> aOrder, aForks, aExpected;
+    std::vector<int> aTokens;
+    for (int i = 0; i < 100; ++i) {
+        CAdsEvent oFork(oEvent.handlers());
+        oFork.subscribe(appending(&aForks, i));
+        aTokens.push_back(oEvent.subscribe(appending(&aOrder, i)));
+        aExpected.push_back(i);
+    }
+    for (int i = 100; i < 300; ++i) {
+        aTokens.push_back(oEvent.subscribe(appending(&aOrder, i)));
+        aExpected.push_back(i);
+    }
+    EXPECT_EQ(oEvent.handlerCount(), 301u);
+    oEvent.raise({0});
+    EXPECT_EQ(aOrder, aExpected);
+    EXPECT_TRUE(aForks.empty());
+    // Removing one from an early block and one from the last keeps the order.
+    ASSERT_TRUE(oEvent.unsubscribe(aTokens[3]));
+    ASSERT_TRUE(oEvent.unsubscribe(aTokens[299]));
+    aExpected.erase(aExpected.begin() + 299);
+    aExpected.erase(aExpected.begin() + 3);
+    aOrder.clear();
+    oEvent.raise({0});
+    EXPECT_EQ(aOrder, aExpected);
+}
+
 TEST(AdsEvent, HandlerOfAGoneOwnerDoesNothing) {
     CAdsEvent oEvent;
     int iCalls = 0;
