@@ -106,27 +106,38 @@ void CInterface::_setHomeVisible(bool bVisible) {
     setVisible(_oHomeBut.get(), bVisible, _oHomeRenderer, _oHomeHitArea);
 }
 
-void CInterface::slide(CSlidingElement& oElement, Vec3 vTarget, float fDuration, float fDelay) {
-    CGameObject* pObject = oElement.get();
-    if (!pObject) return;
+void CInterface::_startSlide(CSlidingElement& oElement, CGameObject& oObject, Vec3 vTarget, float fDuration,
+                             float fDelay) {
     // A new movement replaces the element's running one: a bar sent out
     // while its delayed entry is pending must not come back in afterwards.
-    _stopMove(oElement);
-    oElement.oSlide =
-        CTween::move(pObject->ref(), vTarget, CMoveSettings{fDuration, fDelay, EEase::OutQuad, /*bLocal=*/true});
+    oElement.oSlide = CTween::restartMove(oElement.oSlide, oObject, vTarget,
+                                          CMoveSettings{fDuration, fDelay, EEase::OutQuad, /*bLocal=*/true});
+    oElement.bSliding = true;
 }
 
-void CInterface::place(CSlidingElement& oElement, Vec3 v) {
+void CInterface::slide(CSlidingElement& oElement, Vec3 vTarget, float fDuration, float fDelay) {
+    if (CGameObject* pObject = oElement.get()) _startSlide(oElement, *pObject, vTarget, fDuration, fDelay);
+}
+
+void CInterface::slideFrom(CSlidingElement& oElement, Vec3 vStart, Vec3 vTarget, float fDuration, float fDelay) {
+    CGameObject* pObject = oElement.get();
+    if (!pObject) return;
+    // The running slide is replaced before the next step, so it cannot carry it off.
+    pObject->setLocalPosition(vStart);
+    _startSlide(oElement, *pObject, vTarget, fDuration, fDelay);
+}
+
+inline void CInterface::_stopMove(CSlidingElement& oElement) {
+    if (!oElement.bSliding) return;
+    oElement.oSlide.cancel();  // nothing when it has ended; the handle stays for the next slide
+    oElement.bSliding = false;
+}
+
+inline void CInterface::place(CSlidingElement& oElement, Vec3 v) {
     CGameObject* pObject = oElement.get();
     if (!pObject) return;
     _stopMove(oElement);  // a slide still running would carry it off again
     pObject->setLocalPosition(v);
-}
-
-void CInterface::_stopMove(CSlidingElement& oElement) {
-    if (oElement.oSlide.id() == 0) return;
-    oElement.oSlide.cancel();  // nothing when it has ended
-    oElement.oSlide = CTweenHandle();
 }
 
 int CInterface::_buttonSlot(std::string_view szName) {
@@ -245,10 +256,8 @@ void CInterface::setPortrait() {
         _vHomePos = {X - 4.4f, 8.6f - Y, Z};
         _vConfigPos = {X - 2.63f, 8.6f - Y, Z};
         _setHomeVisible(true);
-        place(_oHomeBut, _vHomePos + Vec3{0.0f, 3.0f, 0.0f});
-        slide(_oHomeBut, _vHomePos);
-        place(_oConfigBut, _vConfigPos + Vec3{0.0f, 3.0f, 0.0f});
-        slide(_oConfigBut, _vConfigPos, TWEEN_TIME, 0.3f);
+        slideFrom(_oHomeBut, _vHomePos + Vec3{0.0f, 3.0f, 0.0f}, _vHomePos);
+        slideFrom(_oConfigBut, _vConfigPos + Vec3{0.0f, 3.0f, 0.0f}, _vConfigPos, TWEEN_TIME, 0.3f);
     } else if (iState != settings::STATE_LOADING) {
         entryHomeInterface();
     } else {
@@ -271,10 +280,8 @@ void CInterface::setLandscape() {
     _vConfigPos = {X - 8.6f, _vHomePos.y + 1.77f, Z};
     if (layout_links::appState() == settings::STATE_GAME) {
         _setHomeVisible(true);
-        place(_oHomeBut, _vHomePos - Vec3{3.0f, 0.0f, 0.0f});
-        slide(_oHomeBut, _vHomePos);
-        place(_oConfigBut, _vConfigPos - Vec3{3.0f, 0.0f, 0.0f});
-        slide(_oConfigBut, _vConfigPos, TWEEN_TIME, 0.3f);
+        slideFrom(_oHomeBut, _vHomePos - Vec3{3.0f, 0.0f, 0.0f}, _vHomePos);
+        slideFrom(_oConfigBut, _vConfigPos - Vec3{3.0f, 0.0f, 0.0f}, _vConfigPos, TWEEN_TIME, 0.3f);
     } else {
         _setHomeVisible(false);
         place(_oHomeBut, _vHomePos);

@@ -119,17 +119,24 @@ protected:
     void onDestroy() override;
 
 private:
-    // An element the overlay moves, with the handle of its running slide, so
-    // that a new movement finds the one it replaces without a search.
+    // An element the overlay moves, with the handle of its last slide, so
+    // that a new movement finds the one it replaces without a search (and
+    // takes over its entry among the tweens).
     struct CSlidingElement {
         Ref<CGameObject> oObject;
         CTweenHandle oSlide;
+        bool bSliding = false;  // oSlide was not ended by a placement (it may have ended on its own)
         CGameObject* get() const { return oObject.get(); }
     };
     // Moves an element with the overlay's slide (local, ease-out quadratic),
     // or puts it in place at once; either ends the element's running slide.
     void slide(CSlidingElement& oElement, Vec3 vTarget, float fDuration = TWEEN_TIME, float fDelay = 0.0f);
     void place(CSlidingElement& oElement, Vec3 v);
+    // Puts it at vStart at once, then slides it to vTarget: place() then slide().
+    void slideFrom(CSlidingElement& oElement, Vec3 vStart, Vec3 vTarget, float fDuration = TWEEN_TIME,
+                   float fDelay = 0.0f);
+    static void _startSlide(CSlidingElement& oElement, CGameObject& oObject, Vec3 vTarget, float fDuration,
+                            float fDelay);
     static void _stopMove(CSlidingElement& oElement);
     // Shows or hides the home button (hidden, it takes no touches).
     void _setHomeVisible(bool bVisible);

@@ -42,6 +42,7 @@ struct CTweenState {
 struct CTweens {
     std::vector<CTweenState> aTweens;
     std::uint64_t iNextId = 1;  // never reused, so an old handle never finds a new tween
+    bool bAdvancing = false;    // inside advance(): entries are not taken over
 };
 
 CTweens& tweens() {
@@ -49,13 +50,20 @@ CTweens& tweens() {
     return *s_pTweens;
 }
 
-CTweenState* findTween(std::uint64_t iId) {
+// The entry of tween iId while it is in the list, also when it has ended
+// (until the next advance drops it).
+CTweenState* findEntry(std::uint64_t iId) {
     if (iId == 0) return nullptr;
     auto& a = tweens().aTweens;
     // Handles are mostly used right after creation: search from the newest.
     for (auto it = a.rbegin(); it != a.rend(); ++it)
-        if (it->iId == iId) return it->bDone ? nullptr : &*it;
+        if (it->iId == iId) return &*it;
     return nullptr;
+}
+
+CTweenState* findTween(std::uint64_t iId) {
+    CTweenState* t = findEntry(iId);
+    return t && !t->bDone ? t : nullptr;
 }
 
 // Durations and delays: negative or not a number counts as none.
@@ -186,6 +194,29 @@ CTweenHandle CTween::move(Ref<CGameObject> oTarget, Vec3 vTarget, const CMoveSet
     return handleOf(t);
 }
 
+CTweenHandle CTween::restartMove(CTweenHandle oPrevious, CGameObject& oTarget, Vec3 vTarget,
+                                 const CMoveSettings& oSettings) {
+    CTweens& oTweens = tweens();
+    CTweenState* t = findEntry(oPrevious.id());
+    if (!t || oTweens.bAdvancing || t->eKind != EKind::Move || t->oTarget.get() != &oTarget) {
+        if (t) t->bDone = true;
+        return move(oTarget.ref(), vTarget, oSettings);
+    }
+    // The entry as move() builds it, its hold on the target kept.
+    t->iId = oTweens.iNextId++;
+    t->vTo = vTarget;
+    t->fDuration = seconds(oSettings.fDuration);
+    t->fDelay = seconds(oSettings.fDelay);
+    t->fElapsed = 0.0f;
+    t->eEase = oSettings.eEase;
+    t->bLocal = oSettings.bLocal;
+    t->bStarted = false;
+    t->bDone = false;
+    t->fnUpdate = nullptr;
+    t->fnComplete = nullptr;
+    return CTweenHandle(t->iId);
+}
+
 CTweenHandle CTween::scale(Ref<CGameObject> oTarget, Vec3 vTarget, float fDuration) {
     CTweenState* t = addTween("scale", std::move(oTarget), EKind::Scale, fDuration);
     if (t) t->vTo = vTarget;
@@ -224,7 +255,10 @@ int CTween::runningCount() {
 }
 
 void CTween::advance(float fDeltaSeconds) {
-    auto& a = tweens().aTweens;
+    CTweens& oTweens = tweens();
+    auto& a = oTweens.aTweens;
+    const bool bWasAdvancing = oTweens.bAdvancing;  // a callback may advance them too
+    oTweens.bAdvancing = true;
     const bool bMoves = std::isfinite(fDeltaSeconds) && fDeltaSeconds > 0.0f;
     // Tweens started by a callback of this pass wait for the next one. Indexes,
     // not references: a callback may add tweens (the vector grows) or reset all.
@@ -260,6 +294,7 @@ void CTween::advance(float fDeltaSeconds) {
         }
     }
     a.erase(std::remove_if(a.begin(), a.end(), [](const CTweenState& t) { return t.bDone; }), a.end());
+    oTweens.bAdvancing = bWasAdvancing;
 }
 
 void CTween::reset() { tweens().aTweens.clear(); }

@@ -67,6 +67,14 @@ public:
     // Position tween to vTarget (world coordinates unless setLocal()).
     static CTweenHandle move(Ref<CGameObject> oTarget, Vec3 vTarget, float fDuration = 1.0f);
     static CTweenHandle move(Ref<CGameObject> oTarget, Vec3 vTarget, const CMoveSettings& oSettings);
+    // Ends the tween of oPrevious (as its cancel() would) and starts this move
+    // of oTarget. When the ended tween was a move of the same target, the new
+    // move takes over its entry, and so its place in the order in which the
+    // tweens advance: an object that one owner keeps moving (a bar's slides)
+    // costs no new entry per movement. Outside the tweens' own advance only;
+    // a callback of that pass gets a new entry, as from move().
+    static CTweenHandle restartMove(CTweenHandle oPrevious, CGameObject& oTarget, Vec3 vTarget,
+                                    const CMoveSettings& oSettings);
     // Local scale tween.
     static CTweenHandle scale(Ref<CGameObject> oTarget, Vec3 vTarget, float fDuration = 1.0f);
     // Alpha of every sprite and text of the object and all its children.

@@ -217,3 +217,87 @@ TEST_F(TweenTest, CancelStopsWithoutCompletion) {
     CScene::tick(0.016f);
     EXPECT_EQ(oA->localPosition(), (Vec3{7, 7, 0}));
 }
+
+TEST_F(TweenTest, ARestartedMoveEndsThePreviousOneAndRunsFreshFromWhereTheObjectIs) {
+    auto oBar = CGameObject::create("bar");
+    auto oOther = CGameObject::create("other");
+    const CMoveSettings oSlide{0.5f, 0.0f, EEase::Linear, /*bLocal=*/true};
+    // What each restart replaces: a running move of the object, a cancelled
+    // one, a finished and dropped one, another object's move, a scale, nothing.
+    struct Case {
+        const char* szName;
+        std::function<CTweenHandle()> fnPrevious;
+    };
+    int iOldDone = 0;
+    const Case aCases[] = {
+        {"running move",
+         [&] {
+             return CTween::move(oBar, {9, 9, 0}, 2.0f).setOnComplete([&] { ++iOldDone; });
+         }},
+        {"cancelled move",
+         [&] {
+             CTweenHandle h = CTween::move(oBar, {9, 9, 0}, 2.0f);
+             h.cancel();
+             return h;
+         }},
+        {"finished move",
+         [&] {
+             CTweenHandle h = CTween::move(oBar, {0, 0, 0}, 0.0f).setLocal();
+             CScene::tick(0.1f);
+             return h;
+         }},
+        {"other object's move",
+         [&] {
+             return CTween::move(oOther, {9, 9, 0}, 2.0f).setOnComplete([&] { ++iOldDone; });
+         }},
+        {"scale",
+         [&] {
+             return CTween::scale(oBar, {3, 3, 1}, 2.0f).setOnComplete([&] { ++iOldDone; });
+         }},
+        {"empty handle", [] { return CTweenHandle(); }},
+    };
+    for (const Case& c : aCases) {
+        CTween::reset();
+        oBar->setLocalPosition({0, 0, 0});
+        oBar->setLocalScale({1, 1, 1});
+        oOther->setLocalPosition({0, 0, 0});
+        const CTweenHandle hOld = c.fnPrevious();
+        CScene::tick(0.25f);
+        const Vec3 vOther = oOther->localPosition();
+        oBar->setLocalPosition({0, 4, 0});
+
+        int iDone = 0;
+        const CTweenHandle hNew = CTween::restartMove(hOld, *oBar, {2, 0, 0}, oSlide).setOnComplete([&] { ++iDone; });
+        EXPECT_NE(hNew.id(), hOld.id()) << c.szName;
+        EXPECT_FALSE(hOld.isRunning()) << c.szName;
+        EXPECT_TRUE(hNew.isRunning()) << c.szName;
+        CScene::tick(0.25f);
+        EXPECT_EQ(oBar->localPosition(), (Vec3{1, 2, 0})) << c.szName;  // halfway from where it was put
+        EXPECT_EQ(oOther->localPosition(), vOther) << c.szName;         // the ended move stays ended
+        CScene::tick(0.25f);
+        EXPECT_EQ(oBar->localPosition(), (Vec3{2, 0, 0})) << c.szName;
+        EXPECT_EQ(iDone, 1) << c.szName;
+        frames(12, 0.25f);
+        EXPECT_EQ(iOldDone, 0) << c.szName;
+        EXPECT_EQ(CTween::runningCount(), 0) << c.szName;
+    }
+}
+
+TEST_F(TweenTest, AMoveRestartedByACallbackOfTheStepWaitsForTheNextStep) {
+    auto oBar = CGameObject::create("bar");
+    const CMoveSettings oSlide{0.5f, 0.0f, EEase::Linear, /*bLocal=*/true};
+    CTweenHandle hSlide;
+    // An earlier tween's completion replaces a later move that this step has
+    // not reached yet: the new move must not take its first step in this one.
+    CTween::value(oBar, 0, 1, 0.1f).setOnComplete([&] {
+        hSlide = CTween::restartMove(hSlide, *oBar, {0, 2, 0}, oSlide);
+    });
+    hSlide = CTween::move(oBar, {9, 0, 0}, 5.0f).setLocal();
+    CScene::tick(0.1f);
+    EXPECT_EQ(oBar->localPosition(), (Vec3{0, 0, 0}));
+    EXPECT_TRUE(hSlide.isRunning());
+    CScene::tick(0.25f);
+    EXPECT_EQ(oBar->localPosition(), (Vec3{0, 1, 0}));
+    CScene::tick(0.25f);
+    EXPECT_EQ(oBar->localPosition(), (Vec3{0, 2, 0}));
+}
