@@ -8,6 +8,8 @@
 // Main thread only.
 #pragma once
 
+#include "platform/JoinedText.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -22,8 +24,9 @@ public:
         s_szBuffer.clear();
     }
     // The parts joined.
-    explicit CScratchText(std::span<const std::string_view> aParts) : CScratchText() {
-        for (const std::string_view sz : aParts) text().append(sz);
+    explicit CScratchText(std::span<const std::string_view> aParts) : _bLent(!s_bLent) {
+        if (_bLent) s_bLent = true;
+        joinInto(text(), aParts);
     }
     ~CScratchText() {
         if (!_bLent) return;

@@ -10,11 +10,20 @@ CPlatform::Services& services() {
     static CPlatform::Services s_oServices;
     return s_oServices;
 }
+// The installed log, also kept apart: every log line reads it, with no check
+// that the services above were built.
+constinit IDebugLog* s_pLog = nullptr;
 }  // namespace
 
-void CPlatform::install(const Services& oServices) { services() = oServices; }
+void CPlatform::install(const Services& oServices) {
+    services() = oServices;
+    s_pLog = oServices.pLog;
+}
 
-void CPlatform::uninstall() { services() = Services{}; }
+void CPlatform::uninstall() {
+    services() = Services{};
+    s_pLog = nullptr;
+}
 
 IDevice* CPlatform::device() { return services().pDevice; }
 IApplication* CPlatform::application() { return services().pApplication; }
@@ -32,22 +41,22 @@ IAdsSdk* CPlatform::ads() { return services().pAds; }
 IGameServicesSdk* CPlatform::gameServices() { return services().pGameServices; }
 IFacebookSdk* CPlatform::facebook() { return services().pFacebook; }
 IHttpClient* CPlatform::http() { return services().pHttp; }
-IDebugLog* CPlatform::logger() { return services().pLog; }
+IDebugLog* CPlatform::logger() { return s_pLog; }
 
 void CDebug::log(const std::string& szLine) {
-    if (IDebugLog* pLog = services().pLog) pLog->log(szLine);
+    if (IDebugLog* pLog = s_pLog) pLog->log(szLine);
 }
 
 void CDebug::log(std::string&& szLine) {
-    if (IDebugLog* pLog = services().pLog) pLog->take(std::move(szLine));
+    if (IDebugLog* pLog = s_pLog) pLog->take(std::move(szLine));
 }
 
 void CDebug::log(std::string_view szLine) {
-    if (IDebugLog* pLog = services().pLog) pLog->logView(szLine);
+    if (IDebugLog* pLog = s_pLog) pLog->logView(szLine);
 }
 
 void CDebug::logJoined(std::initializer_list<std::string_view> aParts) {
-    if (IDebugLog* pLog = services().pLog) pLog->logJoined(aParts);
+    if (IDebugLog* pLog = s_pLog) pLog->logJoined(aParts);
 }
 
 void IDebugLog::logJoined(std::initializer_list<std::string_view> aParts) { take(joinedText(aParts)); }

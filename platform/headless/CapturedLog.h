@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-class CCapturedLog : public IDebugLog {
+class CCapturedLog final : public IDebugLog {
 public:
     CCapturedLog();
 

@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-class CHeadlessWebView : public IWebView {
+class CHeadlessWebView final : public IWebView {
 public:
     struct Margins {
         int iLeft = 0;

@@ -45,16 +45,16 @@ struct CTweens {
     bool bAdvancing = false;    // inside advance(): entries are not taken over
 };
 
-CTweens& tweens() {
+[[gnu::always_inline]] inline CTweens& tweens() {
     static CTweens* s_pTweens = new CTweens();  // never freed: see the scene state
     return *s_pTweens;
 }
 
 // The entry of tween iId while it is in the list, also when it has ended
 // (until the next advance drops it).
-CTweenState* findEntry(std::uint64_t iId) {
+CTweenState* findEntry(CTweens& oTweens, std::uint64_t iId) {
     if (iId == 0) return nullptr;
-    auto& a = tweens().aTweens;
+    auto& a = oTweens.aTweens;
     // Handles are mostly used right after creation: search from the newest.
     for (auto it = a.rbegin(); it != a.rend(); ++it)
         if (it->iId == iId) return &*it;
@@ -62,7 +62,7 @@ CTweenState* findEntry(std::uint64_t iId) {
 }
 
 CTweenState* findTween(std::uint64_t iId) {
-    CTweenState* t = findEntry(iId);
+    CTweenState* t = findEntry(tweens(), iId);
     return t && !t->bDone ? t : nullptr;
 }
 
@@ -194,14 +194,21 @@ CTweenHandle CTween::move(Ref<CGameObject> oTarget, Vec3 vTarget, const CMoveSet
     return handleOf(t);
 }
 
+namespace {
+// restartMove's other case, apart so that taking over an entry stays a short call.
+[[gnu::noinline]] CTweenHandle endAndMove(CTweenState* pPrevious, CGameObject& oTarget, Vec3 vTarget,
+                                          const CMoveSettings& oSettings) {
+    if (pPrevious) pPrevious->bDone = true;
+    return CTween::move(oTarget.ref(), vTarget, oSettings);
+}
+}  // namespace
+
 CTweenHandle CTween::restartMove(CTweenHandle oPrevious, CGameObject& oTarget, Vec3 vTarget,
                                  const CMoveSettings& oSettings) {
     CTweens& oTweens = tweens();
-    CTweenState* t = findEntry(oPrevious.id());
-    if (!t || oTweens.bAdvancing || t->eKind != EKind::Move || t->oTarget.get() != &oTarget) {
-        if (t) t->bDone = true;
-        return move(oTarget.ref(), vTarget, oSettings);
-    }
+    CTweenState* t = findEntry(oTweens, oPrevious.id());
+    if (!t || oTweens.bAdvancing || t->eKind != EKind::Move || t->oTarget.get() != &oTarget)
+        return endAndMove(t, oTarget, vTarget, oSettings);
     // The entry as move() builds it, its hold on the target kept.
     t->iId = oTweens.iNextId++;
     t->vTo = vTarget;
@@ -212,8 +219,8 @@ CTweenHandle CTween::restartMove(CTweenHandle oPrevious, CGameObject& oTarget, V
     t->bLocal = oSettings.bLocal;
     t->bStarted = false;
     t->bDone = false;
-    t->fnUpdate = nullptr;
-    t->fnComplete = nullptr;
+    if (t->fnUpdate) t->fnUpdate = nullptr;
+    if (t->fnComplete) t->fnComplete = nullptr;
     return CTweenHandle(t->iId);
 }
 
