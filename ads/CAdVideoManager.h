@@ -17,6 +17,8 @@
 #include "platform/scene/Action.h"
 #include "platform/scene/GameObject.h"
 
+#include <memory>
+
 class CAdVideoManager : public CComponent {
 public:
     // Completion callback: receives whether the reward was earned.
@@ -62,6 +64,7 @@ private:
     // A new earned-reward handler bound to this manager.
     AdsEventHandler _rewardHandler();
 
+    std::weak_ptr<const void> _wSelf;  // this manager's handle, kept from start for the reward handlers
     bool _bAdmobRewardEarned = false;
     bool _bVideoShowing = false;
     int _iPlayCount = 0;
