@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <new>
-#include <utility>
+#include <thread>
 
 namespace {
 std::atomic<int> s_iNextToken{1};
@@ -15,19 +15,18 @@ using Block = CAdsEvent::Block;
 // A new block with room for iCapacity, following pBefore's handlers, that
 // holds pExtra's entry (moved in) when given.
 HandlerListPtr newList(std::size_t iCapacity, HandlerListPtr pBefore, Entry* pExtra) {
-    auto pBlock = std::make_shared<Block>(iCapacity, std::move(pBefore));
+    Block* pBlock = Block::create(iCapacity, std::move(pBefore));
     std::size_t iCount = 0;
     if (pExtra) new (&pBlock->entries()[iCount++]) Entry(std::move(*pExtra));
     pBlock->iClaimed.store(iCount, std::memory_order_relaxed);
-    const Block& oBlock = *pBlock;
-    return oBlock.list(std::move(pBlock), iCount);
+    return pBlock->list(iCount);
 }
 
 // oList's entries but pSkip, followed by pExtra's handler (moved in, when
 // given), in a single new block with room to grow.
 HandlerListPtr copiedWith(const HandlerList& oList, const Entry* pSkip, Entry* pExtra) {
     const std::size_t iCount = oList.size() - (pSkip ? 1 : 0) + (pExtra ? 1 : 0);
-    auto pBlock = std::make_shared<Block>(std::max<std::size_t>(4, 2 * iCount), nullptr);
+    Block* pBlock = Block::create(std::max<std::size_t>(4, 2 * iCount), nullptr);
     Entry* aEntries = pBlock->entries();
     std::size_t i = 0;
     oList.forEach([&](const Entry& oEntry) {
@@ -35,26 +34,25 @@ HandlerListPtr copiedWith(const HandlerList& oList, const Entry* pSkip, Entry* p
     });
     if (pExtra) new (&aEntries[i++]) Entry(std::move(*pExtra));
     pBlock->iClaimed.store(i, std::memory_order_relaxed);
-    const Block& oBlock = *pBlock;
-    return oBlock.list(std::move(pBlock), i);
+    return pBlock->list(i);
 }
 
 // pOld's list with oEntry moved into its block's next slot, or null when
 // that slot is taken (another list grew from the same block) or the block is
-// full.
-HandlerListPtr appendedInPlace(const HandlerListPtr& pOld, Entry& oEntry) {
+// full. The new list takes pOld's handle (same block), leaving pOld null.
+HandlerListPtr appendedInPlace(HandlerListPtr& pOld, Entry& oEntry) {
     Block& oBlock = pOld->block();
     std::size_t iSlot = pOld->ownCount();
     if (iSlot >= oBlock.iCapacity || !oBlock.iClaimed.compare_exchange_strong(iSlot, iSlot + 1)) return nullptr;
     // The slot is this thread's alone; publishing the list makes the write visible.
     new (&oBlock.entries()[iSlot]) Entry(std::move(oEntry));
-    return oBlock.list(pOld, iSlot + 1);
+    return oBlock.listTakingOver(pOld, iSlot + 1);
 }
 
 // pOld's list with oEntry moved in after it: in place, else in a new block
 // that follows pOld (as large as the whole list, so that the lists double
 // from block to block), else, when the chain is at its longest, in a copy.
-HandlerListPtr appended(const HandlerListPtr& pOld, Entry& oEntry) {
+HandlerListPtr appended(HandlerListPtr& pOld, Entry& oEntry) {
     if (HandlerListPtr pNew = appendedInPlace(pOld, oEntry)) return pNew;
     const std::size_t iCapacity = std::max<std::size_t>(4, pOld->size());
     if (pOld->size() == 0) return newList(iCapacity, nullptr, &oEntry);
@@ -88,38 +86,76 @@ CAdsEvent::Block::~Block() {
 }
 
 CAdsEvent::CAdsEvent(HandlerListPtr pInitial)
-    : _pHandlers(pInitial ? std::move(pInitial) : newList(0, nullptr, nullptr)) {}
+    : _uList(reinterpret_cast<std::uintptr_t>((pInitial ? pInitial : newList(0, nullptr, nullptr)).release())) {}
+
+CAdsEvent::~CAdsEvent() { HandlerListPtr::adopt(reinterpret_cast<const HandlerList*>(_uList.load())); }
+
+CAdsEvent::HandlerListPtr CAdsEvent::handlers() const {
+    // Marking the list keeps _replace from letting the event's handle go
+    // before this one is counted.
+    std::uintptr_t uList = _uList.load(std::memory_order_relaxed) & ~COUNTING;
+    while (!_uList.compare_exchange_weak(uList, uList | COUNTING, std::memory_order_acquire,
+                                         std::memory_order_relaxed)) {
+        if (uList & COUNTING) std::this_thread::yield();
+        uList &= ~COUNTING;
+    }
+    const auto* pList = reinterpret_cast<const HandlerList*>(uList);
+    pList->block().addRef();
+    _uList.store(uList, std::memory_order_release);  // no one else changes a marked list
+    return HandlerListPtr::adopt(pList);
+}
+
+bool CAdsEvent::_replace(const HandlerList* pExpected, HandlerListPtr& pNew) {
+    const auto uExpected = reinterpret_cast<std::uintptr_t>(pExpected);
+    for (;;) {
+        std::uintptr_t uList = uExpected;
+        if (_uList.compare_exchange_weak(uList, reinterpret_cast<std::uintptr_t>(pNew.get()),
+                                         std::memory_order_acq_rel, std::memory_order_relaxed)) {
+            pNew.release();
+            HandlerListPtr::adopt(pExpected);  // the event's handle on the list it held, let go
+            return true;
+        }
+        if ((uList & ~COUNTING) != uExpected) return false;
+        // The same list, marked by a reader for a moment (or a spurious failure).
+        if (uList & COUNTING) std::this_thread::yield();
+    }
+}
 
 int CAdsEvent::subscribe(AdsEventHandler fnHandler) {
     const int iToken = s_iNextToken.fetch_add(1);
     Entry oEntry{iToken, std::move(fnHandler)};
-    HandlerListPtr pOld = _pHandlers.load();
+    HandlerListPtr pOld = handlers();
     for (;;) {
+        // When the new list is in the old one's block, it holds that block
+        // (pOld is then null), so the old list cannot be freed and its
+        // address reused before the swap.
+        const HandlerList* pExpected = pOld.get();
         HandlerListPtr pNew = appended(pOld, oEntry);
-        // A copy: on failure the new list, never published, still holds the entry.
-        if (_pHandlers.compare_exchange_strong(pOld, pNew)) return iToken;
+        if (_replace(pExpected, pNew)) return iToken;
+        // Never published: the entry is still this call's.
         takeBackLast(pNew, oEntry);
+        pOld = handlers();
     }
 }
 
 bool CAdsEvent::unsubscribe(int iToken) {
     if (iToken == 0) return false;
-    HandlerListPtr pOld = _pHandlers.load();
-    HandlerListPtr pNew;
-    do {
+    HandlerListPtr pOld = handlers();
+    for (;;) {
         const Entry* pFound = nullptr;
         pOld->forEach([&](const Entry& o) {
             if (o.iToken == iToken) pFound = &o;
         });
         if (!pFound) return false;
-        pNew = copiedWith(*pOld, pFound, nullptr);
-    } while (!_pHandlers.compare_exchange_weak(pOld, pNew));
-    return true;
+        HandlerListPtr pNew = copiedWith(*pOld, pFound, nullptr);
+        if (_replace(pOld.get(), pNew)) return true;
+        pOld = handlers();
+    }
 }
 
 void CAdsEvent::raise(const CParamList& aParam) const {
     // The snapshot keeps its blocks alive even if the list is swapped meanwhile.
-    const HandlerListPtr pList = _pHandlers.load();
+    const HandlerListPtr pList = handlers();
     pList->forEach([&aParam](const Entry& oEntry) { oEntry.fnHandler(&aParam); });
 }
 

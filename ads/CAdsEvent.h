@@ -13,9 +13,9 @@
 // (itself included) from inside a raise. The list a new event starts with is
 // handed in, so providers can share their do-nothing lists.
 //
-// A block holds one list object for every count it can hold, so a list is a
-// pointer into its block that shares the block's ownership: an append in
-// place allocates nothing.
+// A block holds one list object for every count it can hold, and counts the
+// handles on its lists itself, so an append in place allocates nothing and
+// its handle on the new list is the one it took on the old.
 //
 // Raising is main-thread only, like everything the handlers do; the swaps are
 // safe from any thread.
@@ -25,7 +25,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 // A provider event's handler: receives a parameter list of exactly one value,
 // the id (int) of the provider that raised it.
@@ -57,29 +59,69 @@ public:
         std::size_t _iOwn = 0;
         std::size_t _iSize = 0;
     };
-    // Points at a list inside its block and owns the block.
-    using HandlerListPtr = std::shared_ptr<const HandlerList>;
+
+    // A counted handle on a list: keeps its block, and the blocks before it, alive.
+    class HandlerListPtr {
+    public:
+        HandlerListPtr() = default;
+        HandlerListPtr(std::nullptr_t) {}
+        HandlerListPtr(const HandlerListPtr& o);
+        HandlerListPtr(HandlerListPtr&& o) noexcept : _pList(o._pList) { o._pList = nullptr; }
+        HandlerListPtr& operator=(HandlerListPtr o) noexcept {
+            std::swap(_pList, o._pList);
+            return *this;
+        }
+        ~HandlerListPtr();
+
+        const HandlerList* get() const { return _pList; }
+        const HandlerList& operator*() const { return *_pList; }
+        const HandlerList* operator->() const { return _pList; }
+        explicit operator bool() const { return _pList != nullptr; }
+        friend bool operator==(const HandlerListPtr& a, const HandlerListPtr& b) { return a._pList == b._pList; }
+
+        // Takes over a count already taken on pList's block.
+        static HandlerListPtr adopt(const HandlerList* pList) {
+            HandlerListPtr p;
+            p._pList = pList;
+            return p;
+        }
+        // Gives the count up to the caller.
+        const HandlerList* release() { return std::exchange(_pList, nullptr); }
+
+    private:
+        const HandlerList* _pList = nullptr;
+    };
 
     // Fixed-size storage shared by the lists built from one another. Slots
     // below iClaimed are written once (before the list that shows them is
-    // published) and never again.
+    // published) and never again. Deletes itself with its last handle.
     struct Block {
         // Blocks one list may span; a list that would need more is copied
         // into a single block.
         static constexpr std::size_t MAX_CHAIN = 32;
 
-        Block(std::size_t iCapacity, HandlerListPtr pBefore);
-        ~Block();
+        // A new block with no handle on it yet.
+        static Block* create(std::size_t iCapacity, HandlerListPtr pBefore) {
+            return new Block(iCapacity, std::move(pBefore));
+        }
         Block(const Block&) = delete;
         Block& operator=(const Block&) = delete;
 
-        // The list of pBefore's handlers and the first iCount entries, owned
-        // through pOwner (which owns this block).
-        template <class T>
-        HandlerListPtr list(std::shared_ptr<T> pOwner, std::size_t iCount) const {
-            return HandlerListPtr(std::move(pOwner), &_aLists[iCount]);
+        // A new handle on the list of pBefore's handlers and the first iCount entries.
+        HandlerListPtr list(std::size_t iCount) {
+            addRef();
+            return HandlerListPtr::adopt(&_aLists[iCount]);
+        }
+        // The list of the first iCount entries, with the handle pHeld had on this block.
+        HandlerListPtr listTakingOver(HandlerListPtr& pHeld, std::size_t iCount) {
+            pHeld.release();
+            return HandlerListPtr::adopt(&_aLists[iCount]);
         }
         Entry* entries() const { return _aEntries; }
+        void addRef() { _iRefs.fetch_add(1, std::memory_order_relaxed); }
+        void releaseRef() {
+            if (_iRefs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        }
 
         const HandlerListPtr pBefore;  // the handlers ahead of this block's; null when none
         const std::size_t iChain;      // blocks a list of this one spans, this one included
@@ -87,12 +129,17 @@ public:
         std::atomic<std::size_t> iClaimed{0};
 
     private:
+        Block(std::size_t iCapacity, HandlerListPtr pBefore);
+        ~Block();
+
+        std::atomic<std::size_t> _iRefs{0};
         Entry* _aEntries;                        // built as slots are claimed
         std::unique_ptr<HandlerList[]> _aLists;  // _aLists[n]: the first n entries
     };
 
     // Starts out holding pInitial (an empty list when null).
     explicit CAdsEvent(HandlerListPtr pInitial = nullptr);
+    ~CAdsEvent();
     CAdsEvent(const CAdsEvent&) = delete;
     CAdsEvent& operator=(const CAdsEvent&) = delete;
 
@@ -109,14 +156,34 @@ public:
 
     // --- Inspection ----------------------------------------------------------------------
     std::size_t handlerCount() const { return handlers()->size(); }
-    HandlerListPtr handlers() const { return _pHandlers.load(); }
+    HandlerListPtr handlers() const;
 
     // A new list holding one handler that does nothing.
     static HandlerListPtr makeDoNothingList();
 
 private:
-    std::atomic<HandlerListPtr> _pHandlers;
+    // Set in _uList while a reader takes its handle on the list: the list
+    // cannot be swapped (and its count let go) meanwhile.
+    static constexpr std::uintptr_t COUNTING = 1;
+    static_assert(alignof(HandlerList) > COUNTING);
+
+    // Swaps pNew in (the event takes its handle) if the list is still
+    // pExpected, whose handle the event lets go; false when another list was
+    // swapped in first.
+    bool _replace(const HandlerList* pExpected, HandlerListPtr& pNew);
+
+    // The current list, of which the event holds a handle; COUNTING or'ed in
+    // while a reader counts its own.
+    mutable std::atomic<std::uintptr_t> _uList;
 };
+
+inline CAdsEvent::HandlerListPtr::HandlerListPtr(const HandlerListPtr& o) : _pList(o._pList) {
+    if (_pList) _pList->block().addRef();
+}
+
+inline CAdsEvent::HandlerListPtr::~HandlerListPtr() {
+    if (_pList) _pList->block().releaseRef();
+}
 
 template <class F>
 void CAdsEvent::HandlerList::forEach(F&& fn) const {

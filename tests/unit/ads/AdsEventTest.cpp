@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -137,8 +138,11 @@ TEST(AdsEvent, ConcurrentSubscriptionsAreNeverLost) {
     for (auto& oThread : aThreads) oThread.join();
     EXPECT_EQ(oEvent.handlerCount(), static_cast<std::size_t>(THREADS * PER_THREAD + 1));
 
-    // Half the threads unsubscribe while the others subscribe again.
+    // Half the threads unsubscribe while the others subscribe again, and this
+    // thread raises meanwhile: each raise keeps the list it began with alive
+    // while the others swap theirs in and let the old ones go.
     aThreads.clear();
+    std::atomic<int> iRunning{THREADS};
     for (int t = 0; t < THREADS; ++t)
         aThreads.emplace_back([&, t] {
             for (int i = 0; i < PER_THREAD; ++i) {
@@ -147,7 +151,9 @@ TEST(AdsEvent, ConcurrentSubscriptionsAreNeverLost) {
                 else
                     oEvent.subscribe(AdsEventHandler::free([](const CParamList*) {}));
             }
+            --iRunning;
         });
+    while (iRunning.load() > 0) oEvent.raise({0});
     for (auto& oThread : aThreads) oThread.join();
     EXPECT_EQ(oEvent.handlerCount(), static_cast<std::size_t>(THREADS * PER_THREAD + 1));
 }
