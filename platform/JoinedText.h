@@ -8,6 +8,39 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+// Copies sz to pOut. The parts of page calls and log lines are mostly
+// short: up to 64 bytes are copied in place with two overlapping moves of
+// one width (no call into the library, no loop), longer ones by memcpy.
+inline void copyText(char* pOut, std::string_view sz) {
+    const std::size_t n = sz.size();
+    const char* p = sz.data();
+    // The first and the last iWidth bytes, for iWidth <= n <= 2 * iWidth.
+    const auto copyEnds = [&](auto oWidth) {
+        constexpr std::size_t iWidth = decltype(oWidth)::value;
+        unsigned char aHead[iWidth], aTail[iWidth];
+        std::memcpy(aHead, p, iWidth);
+        std::memcpy(aTail, p + n - iWidth, iWidth);
+        std::memcpy(pOut, aHead, iWidth);
+        std::memcpy(pOut + n - iWidth, aTail, iWidth);
+    };
+    if (n > 64)
+        std::memcpy(pOut, p, n);
+    else if (n >= 32)
+        copyEnds(std::integral_constant<std::size_t, 32>());
+    else if (n >= 16)
+        copyEnds(std::integral_constant<std::size_t, 16>());
+    else if (n >= 8)
+        copyEnds(std::integral_constant<std::size_t, 8>());
+    else if (n >= 4)
+        copyEnds(std::integral_constant<std::size_t, 4>());
+    else if (n > 0) {
+        pOut[0] = p[0];
+        pOut[n / 2] = p[n / 2];
+        pOut[n - 1] = p[n - 1];
+    }
+}
 
 // Replaces szOut's text with the parts joined: one size computation and one
 // copy per part, in szOut's own storage when it is large enough. The text is
@@ -19,8 +52,7 @@ inline void joinInto(std::string& szOut, std::span<const std::string_view> aPart
     szOut.resize(iSize);
     char* pOut = szOut.data();
     for (const std::string_view sz : aParts) {
-        if (sz.empty()) continue;
-        std::memcpy(pOut, sz.data(), sz.size());
+        copyText(pOut, sz);
         pOut += sz.size();
     }
 }

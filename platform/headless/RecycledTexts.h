@@ -9,6 +9,8 @@
 // text once). Main thread only.
 #pragma once
 
+#include "platform/JoinedText.h"
+
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -61,7 +63,7 @@ private:
 
     void _append(std::string_view sz) {
         if (sz.size() > _iCapacity - _iSize) _grow(sz.size());
-        if (!sz.empty()) std::memcpy(_pBuffer.get() + _iSize, sz.data(), sz.size());
+        copyText(_pBuffer.get() + _iSize, sz);
         _iSize += sz.size();
     }
     void _grow(std::size_t iMore) {
