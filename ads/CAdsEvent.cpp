@@ -12,19 +12,27 @@ using HandlerList = CAdsEvent::HandlerList;
 using HandlerListPtr = CAdsEvent::HandlerListPtr;
 using Block = CAdsEvent::Block;
 
+// A subscription on its way into a list: its handler is moved into its
+// slot, and moved back out when that list is never published.
+struct CPending {
+    int iToken;
+    AdsEventHandler& fnHandler;
+    void placeIn(Entry* pSlot) const { new (pSlot) Entry{iToken, std::move(fnHandler)}; }
+};
+
 // A new block with room for iCapacity, following pBefore's handlers, that
-// holds pExtra's entry (moved in) when given.
-HandlerListPtr newList(std::size_t iCapacity, HandlerListPtr pBefore, Entry* pExtra) {
+// holds pExtra's entry when given.
+HandlerListPtr newList(std::size_t iCapacity, HandlerListPtr pBefore, const CPending* pExtra) {
     Block* pBlock = Block::create(iCapacity, std::move(pBefore));
     std::size_t iCount = 0;
-    if (pExtra) new (&pBlock->entries()[iCount++]) Entry(std::move(*pExtra));
+    if (pExtra) pExtra->placeIn(&pBlock->entries()[iCount++]);
     pBlock->iClaimed.store(iCount, std::memory_order_relaxed);
     return pBlock->list(iCount);
 }
 
-// oList's entries but pSkip, followed by pExtra's handler (moved in, when
-// given), in a single new block with room to grow.
-HandlerListPtr copiedWith(const HandlerList& oList, const Entry* pSkip, Entry* pExtra) {
+// oList's entries but pSkip, followed by pExtra's entry when given, in a
+// single new block with room to grow.
+HandlerListPtr copiedWith(const HandlerList& oList, const Entry* pSkip, const CPending* pExtra) {
     const std::size_t iCount = oList.size() - (pSkip ? 1 : 0) + (pExtra ? 1 : 0);
     Block* pBlock = Block::create(std::max<std::size_t>(4, 2 * iCount), nullptr);
     Entry* aEntries = pBlock->entries();
@@ -32,37 +40,37 @@ HandlerListPtr copiedWith(const HandlerList& oList, const Entry* pSkip, Entry* p
     oList.forEach([&](const Entry& oEntry) {
         if (&oEntry != pSkip) new (&aEntries[i++]) Entry(oEntry);
     });
-    if (pExtra) new (&aEntries[i++]) Entry(std::move(*pExtra));
+    if (pExtra) pExtra->placeIn(&aEntries[i++]);
     pBlock->iClaimed.store(i, std::memory_order_relaxed);
     return pBlock->list(i);
 }
 
-// pOld's list with oEntry moved into its block's next slot, or null when
-// that slot is taken (another list grew from the same block) or the block is
+// pOld's list with oPending in its block's next slot, or null when that
+// slot is taken (another list grew from the same block) or the block is
 // full. The new list takes pOld's handle (same block), leaving pOld null.
-HandlerListPtr appendedInPlace(HandlerListPtr& pOld, Entry& oEntry) {
+HandlerListPtr appendedInPlace(HandlerListPtr& pOld, const CPending& oPending) {
     Block& oBlock = pOld->block();
     std::size_t iSlot = pOld->ownCount();
     if (iSlot >= oBlock.iCapacity || !oBlock.iClaimed.compare_exchange_strong(iSlot, iSlot + 1)) return nullptr;
     // The slot is this thread's alone; publishing the list makes the write visible.
-    new (&oBlock.entries()[iSlot]) Entry(std::move(oEntry));
+    oPending.placeIn(&oBlock.entries()[iSlot]);
     return oBlock.listTakingOver(pOld, iSlot + 1);
 }
 
-// pOld's list with oEntry moved in after it: in place, else in a new block
-// that follows pOld (as large as the whole list, so that the lists double
-// from block to block), else, when the chain is at its longest, in a copy.
-HandlerListPtr appended(HandlerListPtr& pOld, Entry& oEntry) {
-    if (HandlerListPtr pNew = appendedInPlace(pOld, oEntry)) return pNew;
+// pOld's list with oPending after it: in place, else in a new block that
+// follows pOld (as large as the whole list, so that the lists double from
+// block to block), else, when the chain is at its longest, in a copy.
+HandlerListPtr appended(HandlerListPtr& pOld, const CPending& oPending) {
+    if (HandlerListPtr pNew = appendedInPlace(pOld, oPending)) return pNew;
     const std::size_t iCapacity = std::max<std::size_t>(4, pOld->size());
-    if (pOld->size() == 0) return newList(iCapacity, nullptr, &oEntry);
-    if (pOld->block().iChain < Block::MAX_CHAIN) return newList(iCapacity, pOld, &oEntry);
-    return copiedWith(*pOld, nullptr, &oEntry);
+    if (pOld->size() == 0) return newList(iCapacity, nullptr, &oPending);
+    if (pOld->block().iChain < Block::MAX_CHAIN) return newList(iCapacity, pOld, &oPending);
+    return copiedWith(*pOld, nullptr, &oPending);
 }
 
-// The entry a list that was never published holds last: taken back to try again.
-void takeBackLast(const HandlerListPtr& pUnpublished, Entry& oEntry) {
-    oEntry = std::move(pUnpublished->block().entries()[pUnpublished->ownCount() - 1]);
+// The handler a list that was never published holds last: taken back to try again.
+void takeBackLast(const HandlerListPtr& pUnpublished, const CPending& oPending) {
+    oPending.fnHandler = std::move(pUnpublished->block().entries()[pUnpublished->ownCount() - 1].fnHandler);
 }
 }  // namespace
 
@@ -121,19 +129,19 @@ bool CAdsEvent::_replace(const HandlerList* pExpected, HandlerListPtr& pNew) {
     }
 }
 
-int CAdsEvent::subscribe(AdsEventHandler fnHandler) {
+int CAdsEvent::subscribe(AdsEventHandler&& fnHandler) {
     const int iToken = s_iNextToken.fetch_add(1);
-    Entry oEntry{iToken, std::move(fnHandler)};
+    const CPending oPending{iToken, fnHandler};
     HandlerListPtr pOld = handlers();
     for (;;) {
         // When the new list is in the old one's block, it holds that block
         // (pOld is then null), so the old list cannot be freed and its
         // address reused before the swap.
         const HandlerList* pExpected = pOld.get();
-        HandlerListPtr pNew = appended(pOld, oEntry);
+        HandlerListPtr pNew = appended(pOld, oPending);
         if (_replace(pExpected, pNew)) return iToken;
-        // Never published: the entry is still this call's.
-        takeBackLast(pNew, oEntry);
+        // Never published: the handler is still this call's.
+        takeBackLast(pNew, oPending);
         pOld = handlers();
     }
 }
@@ -163,6 +171,7 @@ CAdsEvent::HandlerListPtr CAdsEvent::makeDoNothingList() {
     // A full block of one: these lists are shared by providers, so a
     // subscription always starts a block of its own rather than filling a
     // shared slot.
-    Entry oDoNothing{0, AdsEventHandler::free([](const CParamList*) {})};
+    AdsEventHandler fnDoNothing = AdsEventHandler::free([](const CParamList*) {});
+    const CPending oDoNothing{0, fnDoNothing};
     return newList(1, nullptr, &oDoNothing);
 }

@@ -145,7 +145,7 @@ public:
 
     // --- Subscription ------------------------------------------------------------------
     // Appends the handler; returns the token that unsubscribes it (never 0).
-    int subscribe(AdsEventHandler fnHandler);
+    int subscribe(AdsEventHandler&& fnHandler);
     // Removes the handler with this token; false when no handler has it.
     bool unsubscribe(int iToken);
 

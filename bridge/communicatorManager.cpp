@@ -54,7 +54,8 @@ std::array<std::string_view, 3> setLanguageParts(std::string_view szLang) {
     return {"unityToGameSetLanguage('", szLang, "')"};
 }
 std::array<std::string_view, 3> rewardedEndedParts(bool bResult, std::string_view szCallback) {
-    return {bResult ? "unityToGameRewardedEnded(true," : "unityToGameRewardedEnded(false,", szCallback, ")"};
+    using namespace std::string_view_literals;  // the lengths known at compile time: no strlen
+    return {bResult ? "unityToGameRewardedEnded(true,"sv : "unityToGameRewardedEnded(false,"sv, szCallback, ")"};
 }
 std::array<std::string_view, 5> receiveSaveDataParts(std::string_view szData, std::string_view szCallback) {
     return {"unityToGameReceiveSaveData(", szData, ",", szCallback, ")"};
@@ -314,8 +315,9 @@ void onGameReady() {
 
 // The end of a rewarded video as the page hears of it: the log line and the answer.
 void answerRewarded(bool bResult, std::string_view szCallback) {
-    CDebug::logJoined({bResult ? "CALLBACK OF THE END OF THE GAME WITH RESULT:True AND CALLBACK:"
-                               : "CALLBACK OF THE END OF THE GAME WITH RESULT:False AND CALLBACK:",
+    using namespace std::string_view_literals;
+    CDebug::logJoined({bResult ? "CALLBACK OF THE END OF THE GAME WITH RESULT:True AND CALLBACK:"sv
+                               : "CALLBACK OF THE END OF THE GAME WITH RESULT:False AND CALLBACK:"sv,
                        szCallback});
     CWebView::evaluateJoined(rewardedEndedParts(bResult, szCallback));
 }

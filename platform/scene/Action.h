@@ -22,9 +22,12 @@ class CAction {
 public:
     CAction() = default;
 
-    // Bound to an owner: does nothing once the owner has expired.
-    CAction(std::weak_ptr<const void> wOwner, std::function<void(Args...)> fn)
-        : _wOwner(std::move(wOwner)), _fn(std::move(fn)), _bBound(true) {}
+    // Bound to an owner: does nothing once the owner has expired. The
+    // callable goes straight into the action's std::function.
+    template <class F>
+        requires std::is_constructible_v<std::function<void(Args...)>, F&&>
+    CAction(std::weak_ptr<const void> wOwner, F&& fn)
+        : _wOwner(std::move(wOwner)), _fn(std::forward<F>(fn)), _bBound(true) {}
 
     // Any plain callable (a free function such as gameStateManager::nullFunc,
     // a lambda): not bound to an owner, always runs.
