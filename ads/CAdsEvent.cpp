@@ -50,8 +50,8 @@ HandlerListPtr copiedWith(const HandlerList& oList, const Entry* pSkip, const CP
 // full. The new list takes pOld's handle (same block), leaving pOld null.
 HandlerListPtr appendedInPlace(HandlerListPtr& pOld, const CPending& oPending) {
     Block& oBlock = pOld->block();
-    std::size_t iSlot = pOld->ownCount();
-    if (iSlot >= oBlock.iCapacity || !oBlock.iClaimed.compare_exchange_strong(iSlot, iSlot + 1)) return nullptr;
+    const std::size_t iSlot = pOld->ownCount();
+    if (!oBlock.claim(iSlot)) return nullptr;
     // The slot is this thread's alone; publishing the list makes the write visible.
     oPending.placeIn(&oBlock.entries()[iSlot]);
     return oBlock.listTakingOver(pOld, iSlot + 1);
@@ -98,18 +98,25 @@ CAdsEvent::CAdsEvent(HandlerListPtr pInitial)
 
 CAdsEvent::~CAdsEvent() { HandlerListPtr::adopt(reinterpret_cast<const HandlerList*>(_uList.load())); }
 
-CAdsEvent::HandlerListPtr CAdsEvent::handlers() const {
-    // Marking the list keeps _replace from letting the event's handle go
-    // before this one is counted.
-    std::uintptr_t uList = _uList.load(std::memory_order_relaxed) & ~COUNTING;
-    while (!_uList.compare_exchange_weak(uList, uList | COUNTING, std::memory_order_acquire,
+const CAdsEvent::HandlerList* CAdsEvent::_mark() const {
+    std::uintptr_t uList = _uList.load(std::memory_order_relaxed) & ~MARKED;
+    while (!_uList.compare_exchange_weak(uList, uList | MARKED, std::memory_order_acquire,
                                          std::memory_order_relaxed)) {
-        if (uList & COUNTING) std::this_thread::yield();
-        uList &= ~COUNTING;
+        if (uList & MARKED) std::this_thread::yield();
+        uList &= ~MARKED;
     }
-    const auto* pList = reinterpret_cast<const HandlerList*>(uList);
+    return reinterpret_cast<const HandlerList*>(uList);
+}
+
+void CAdsEvent::_unmark(const HandlerList* pList) const {
+    // No one else changes a marked word.
+    _uList.store(reinterpret_cast<std::uintptr_t>(pList), std::memory_order_release);
+}
+
+CAdsEvent::HandlerListPtr CAdsEvent::handlers() const {
+    const HandlerList* pList = _mark();
     pList->block().addRef();
-    _uList.store(uList, std::memory_order_release);  // no one else changes a marked list
+    _unmark(pList);
     return HandlerListPtr::adopt(pList);
 }
 
@@ -123,16 +130,27 @@ bool CAdsEvent::_replace(const HandlerList* pExpected, HandlerListPtr& pNew) {
             HandlerListPtr::adopt(pExpected);  // the event's handle on the list it held, let go
             return true;
         }
-        if ((uList & ~COUNTING) != uExpected) return false;
-        // The same list, marked by a reader for a moment (or a spurious failure).
-        if (uList & COUNTING) std::this_thread::yield();
+        if ((uList & ~MARKED) != uExpected) return false;
+        // The same list, marked for a moment (or a spurious failure).
+        if (uList & MARKED) std::this_thread::yield();
     }
 }
 
 int CAdsEvent::subscribe(AdsEventHandler&& fnHandler) {
     const int iToken = s_iNextToken.fetch_add(1);
     const CPending oPending{iToken, fnHandler};
-    HandlerListPtr pOld = handlers();
+    // In place under the mark: the event's handle passes to the new list.
+    const HandlerList* pCurrent = _mark();
+    Block& oBlock = pCurrent->block();
+    const std::size_t iSlot = pCurrent->ownCount();
+    if (oBlock.claim(iSlot)) {
+        oPending.placeIn(&oBlock.entries()[iSlot]);
+        _unmark(oBlock.listAt(iSlot + 1));
+        return iToken;
+    }
+    oBlock.addRef();
+    _unmark(pCurrent);
+    HandlerListPtr pOld = HandlerListPtr::adopt(pCurrent);
     for (;;) {
         // When the new list is in the old one's block, it holds that block
         // (pOld is then null), so the old list cannot be freed and its

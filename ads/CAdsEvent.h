@@ -14,8 +14,11 @@
 // handed in, so providers can share their do-nothing lists.
 //
 // A block holds one list object for every count it can hold, and counts the
-// handles on its lists itself, so an append in place allocates nothing and
-// its handle on the new list is the one it took on the old.
+// handles on its lists itself. The event's word for its list is marked for
+// a moment while a reader counts its handle, and while an append in place
+// (a move of the handler into its slot) is made: the list cannot be swapped
+// meanwhile, so such an append needs no handle of its own, allocates
+// nothing, and hands the event's handle on to the new list.
 //
 // Raising is main-thread only, like everything the handlers do; the swaps are
 // safe from any thread.
@@ -117,6 +120,13 @@ public:
             pHeld.release();
             return HandlerListPtr::adopt(&_aLists[iCount]);
         }
+        // Claims slot iSlot for the list of iSlot entries that grows into it;
+        // false when the block is full or another list took the slot first.
+        bool claim(std::size_t iSlot) {
+            return iSlot < iCapacity && iClaimed.compare_exchange_strong(iSlot, iSlot + 1);
+        }
+        // The list of the first iCount entries, without a handle.
+        const HandlerList* listAt(std::size_t iCount) const { return &_aLists[iCount]; }
         Entry* entries() const { return _aEntries; }
         void addRef() { _iRefs.fetch_add(1, std::memory_order_relaxed); }
         void releaseRef() {
@@ -162,18 +172,24 @@ public:
     static HandlerListPtr makeDoNothingList();
 
 private:
-    // Set in _uList while a reader takes its handle on the list: the list
-    // cannot be swapped (and its count let go) meanwhile.
-    static constexpr std::uintptr_t COUNTING = 1;
-    static_assert(alignof(HandlerList) > COUNTING);
+    // Set in _uList while a reader takes its handle on the list or an
+    // append in place is made: the list cannot be swapped (and its handle
+    // let go) meanwhile.
+    static constexpr std::uintptr_t MARKED = 1;
+    static_assert(alignof(HandlerList) > MARKED);
+
+    // Marks _uList (waiting for another mark to go) and returns the list;
+    // the caller unmarks it with a plain store of the list it leaves there.
+    const HandlerList* _mark() const;
+    void _unmark(const HandlerList* pList) const;
 
     // Swaps pNew in (the event takes its handle) if the list is still
     // pExpected, whose handle the event lets go; false when another list was
     // swapped in first.
     bool _replace(const HandlerList* pExpected, HandlerListPtr& pNew);
 
-    // The current list, of which the event holds a handle; COUNTING or'ed in
-    // while a reader counts its own.
+    // The current list, of which the event holds a handle; MARKED or'ed in
+    // for a moment (see _mark).
     mutable std::atomic<std::uintptr_t> _uList;
 };
 
