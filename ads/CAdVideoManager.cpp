@@ -104,9 +104,10 @@ void CAdVideoManager::_answer(bool bResult) {
     // Taken out for the call (the callback may start another video, which
     // stores its own), then put back unless that happened.
     const int iStored = s_iStoredCount;
-    ActionWithParam cb = std::exchange(_oCbCompleted, ActionWithParam{});
+    ActionWithParam cb;
+    cb.swap(_oCbCompleted);
     if (cb) cb(bResult);
-    if (s_iStoredCount == iStored) _oCbCompleted = std::move(cb);
+    if (s_iStoredCount == iStored) cb.swap(_oCbCompleted);  // the slot is still empty
 }
 
 void CAdVideoManager::_stopUpdate() {

@@ -42,6 +42,14 @@ public:
         return a;
     }
 
+    // Exchanges the two actions' owners and callables (no callable is moved
+    // through a temporary).
+    void swap(CAction& o) noexcept {
+        _wOwner.swap(o._wOwner);
+        _fn.swap(o._fn);
+        std::swap(_bBound, o._bBound);
+    }
+
     // True when calling would run something.
     bool isValid() const { return _fn && (!_bBound || !_wOwner.expired()); }
     explicit operator bool() const { return isValid(); }
