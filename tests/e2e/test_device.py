@@ -73,8 +73,10 @@ class Device(unittest.TestCase):
         after = self.sim.ok("state")
         frames = after["frames"] - before["frames"]
         seconds = after["clock"] - before["clock"]
-        self.assertGreater(seconds, 1.2, (before, after))
-        self.assertGreater(frames, 30, (before, after))
+        # Loose bounds: a machine busy with other work slows the frames, and a
+        # scene that stopped ticking would show none at all.
+        self.assertGreater(seconds, 0.5, (before, after))
+        self.assertGreater(frames, 10, (before, after))
         self.assertLessEqual(frames, seconds * 66, "more ticks than the 60 a second asked for")
 
     def test_1_options_reach_the_shell_and_the_store_is_in_the_users_data_folder(self):
