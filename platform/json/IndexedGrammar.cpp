@@ -1,5 +1,12 @@
 #include "platform/json/IndexedGrammar.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <array>
+#include <bit>
+
 namespace {
 
 constexpr std::size_t MAX_DEPTH = 64;
@@ -135,4 +142,101 @@ EGrammarVerdict checkIndexedObject(std::string_view szText, const std::uint32_t*
             aClose[aOpen[--iDepth]] = static_cast<std::uint32_t>(k++);
         }
     }
+}
+
+namespace {
+
+// How the first stage sees a byte outside strings.
+enum ECharClass : std::uint8_t {
+    SCALAR,  // part of a token: a value's first byte starts an entry
+    BLANK,
+    STRUCTURAL,
+    QUOTE,
+    // A backslash, a control character or a byte above 0x7F: left to the
+    // first stage (which reads some control characters as structural).
+    OTHER,
+};
+
+constexpr std::array<std::uint8_t, 256> CHAR_CLASSES = [] {
+    std::array<std::uint8_t, 256> a{};
+    for (std::size_t c = 0; c < 0x20; ++c) a[c] = OTHER;
+    for (std::size_t c = 0x80; c < 256; ++c) a[c] = OTHER;
+    for (const char c : {' ', '\t', '\n', '\r'}) a[static_cast<unsigned char>(c)] = BLANK;
+    for (const char c : {'{', '}', '[', ']', ':', ','}) a[static_cast<unsigned char>(c)] = STRUCTURAL;
+    a['"'] = QUOTE;
+    a['\\'] = OTHER;
+    return a;
+}();
+
+// The byte after the closing quote of the string whose contents start at
+// szText[i], or npos when it is not closed or holds a byte the first stage
+// must judge (a control character, a backslash, a byte above 0x7F).
+std::size_t plainStringEnd(std::string_view szText, std::size_t i) {
+    constexpr std::size_t NPOS = std::string_view::npos;
+    const char* p = szText.data();
+#if defined(__SSE2__)
+    const __m128i vQuote = _mm_set1_epi8('"');
+    const __m128i vBackslash = _mm_set1_epi8('\\');
+    const __m128i vSpace = _mm_set1_epi8(0x20);
+    while (i < szText.size()) {
+        // A signed comparison: below 0x20 takes in the bytes above 0x7F too.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i vStop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, vQuote), _mm_cmpeq_epi8(v, vBackslash)),
+                                           _mm_cmplt_epi8(v, vSpace));
+        const auto iStops = static_cast<unsigned>(_mm_movemask_epi8(vStop));
+        if (iStops) {
+            const std::size_t j = i + static_cast<std::size_t>(std::countr_zero(iStops));
+            if (j >= szText.size() || p[j] != '"') return NPOS;
+            return j + 1;
+        }
+        i += 16;
+    }
+    return NPOS;
+#else
+    for (; i < szText.size(); ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == '"') return i + 1;
+        if (c < 0x20 || c >= 0x80 || c == '\\') return NPOS;
+    }
+    return NPOS;
+#endif
+}
+
+}  // namespace
+
+bool indexPlainText(std::string_view szText, std::uint32_t* aIndex, std::size_t& iCount) {
+    std::size_t n = 0;
+    // A byte of a token that does not start with a quote came just before:
+    // the first stage lists only a token's first byte, and runs a token on
+    // through a quote that follows it (the quote still opens a string).
+    bool bInToken = false;
+    std::size_t i = 0;
+    while (i < szText.size()) {
+        switch (CHAR_CLASSES[static_cast<unsigned char>(szText[i])]) {
+            case SCALAR:
+                if (!bInToken) aIndex[n++] = static_cast<std::uint32_t>(i);
+                bInToken = true;
+                ++i;
+                break;
+            case BLANK:
+                bInToken = false;
+                ++i;
+                break;
+            case STRUCTURAL:
+                aIndex[n++] = static_cast<std::uint32_t>(i);
+                bInToken = false;
+                ++i;
+                break;
+            case QUOTE:
+                if (!bInToken) aIndex[n++] = static_cast<std::uint32_t>(i);
+                bInToken = false;
+                i = plainStringEnd(szText, i + 1);
+                if (i == std::string_view::npos) return false;
+                break;
+            default:
+                return false;
+        }
+    }
+    iCount = n;
+    return n > 0;  // the first stage refuses a text without entries
 }

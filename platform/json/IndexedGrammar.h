@@ -29,6 +29,14 @@ enum class EGrammarVerdict {
     Undecided,  // a case left to the full parser
 };
 
+// The index the parser's first stage would leave for szText, built by one
+// scan of its bytes, for the texts where that stage could report no error:
+// szText must have at least 16 readable bytes after its end (a padded copy,
+// read sixteen bytes at a time inside strings), aIndex has room for szText.size() entries and gets iCount of them.
+// False, with aIndex left undefined, when the text holds a backslash, a byte above 0x7F, a control character other than
+// the four blanks, a string that is not closed, or no entry at all: the first stage itself then reads the text.
+bool indexPlainText(std::string_view szText, std::uint32_t* aIndex, std::size_t& iCount);
+
 // szText is the indexed text (without a backslash), aIndex its iCount
 // entries. aClose (iCount slots) gets, at the entry of each brace or bracket
 // that opens a container, the entry that closes it; only those slots are

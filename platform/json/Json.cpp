@@ -392,31 +392,52 @@ namespace {
 // through the full parser.
 constexpr std::size_t MAX_INDEXED_CHECK = 4096;
 
-// Runs the parser's first stage alone on szText (copied into a buffer kept
-// between messages, with the padding the parser may read past its end) and
-// checks the grammar on the index it leaves: Undecided when that first stage
-// fails or cannot run (the full parser then gives the verdict and its error),
-// when szText holds a backslash (escapes are checked by the second stage) or
-// when checkIndexedObject leaves the case to the full parser. When Valid,
-// aClose holds each container's closing entry (checkIndexedObject).
-EGrammarVerdict checkOnIndex(std::string_view szText, const std::uint32_t*& aClose) {
-    if (szText.empty() || szText.size() > MAX_INDEXED_CHECK ||
-        std::memchr(szText.data(), '\\', szText.size()) != nullptr)
-        return EGrammarVerdict::Undecided;
-    simdjson::dom::parser& oParser = domParser();
-    // The first stage needs a capacity above the text's length.
-    if (oParser.capacity() <= szText.size() &&
-        oParser.allocate(MAX_INDEXED_CHECK + 1, oParser.max_depth()) != simdjson::SUCCESS)
-        return EGrammarVerdict::Undecided;
+// The outcome of checkOnIndex: when Valid, aIndex (iCount entries) is the
+// text's first-stage index and aClose holds each container's closing entry
+// (checkIndexedObject).
+struct CIndexCheck {
+    EGrammarVerdict eVerdict = EGrammarVerdict::Undecided;
+    const std::uint32_t* aIndex = nullptr;
+    std::size_t iCount = 0;
+    const std::uint32_t* aClose = nullptr;
+};
+
+// Indexes szText as the parser's first stage does (copied into a buffer kept
+// between messages, with the padding the stage may read past its end) and
+// checks the grammar on that index. A text of plain bytes (no backslash,
+// nothing above 0x7F, every string closed and free of control characters)
+// is indexed by indexPlainText, which lists the same entries; any other text
+// goes through the first stage itself. Undecided when that first stage fails
+// or cannot run (the full parser then gives the verdict and its error), when
+// szText holds a backslash (escapes are checked by the second stage) or when
+// checkIndexedObject leaves the case to the full parser.
+CIndexCheck checkOnIndex(std::string_view szText) {
+    CIndexCheck oCheck;
+    if (szText.empty() || szText.size() > MAX_INDEXED_CHECK) return oCheck;
     thread_local std::array<char, MAX_INDEXED_CHECK + simdjson::SIMDJSON_PADDING> s_aPadded{};
+    thread_local std::array<std::uint32_t, MAX_INDEXED_CHECK> s_aIndex;  // a text has fewer entries than bytes
+    thread_local std::array<std::uint32_t, MAX_INDEXED_CHECK> s_aClose;
     std::memcpy(s_aPadded.data(), szText.data(), szText.size());
-    simdjson::internal::dom_parser_implementation& oStage = *oParser.implementation;
-    if (oStage.stage1(reinterpret_cast<const std::uint8_t*>(s_aPadded.data()), szText.size(),
-                      simdjson::stage1_mode::regular) != simdjson::SUCCESS)
-        return EGrammarVerdict::Undecided;
-    thread_local std::array<std::uint32_t, MAX_INDEXED_CHECK> s_aClose;  // a text has fewer entries than bytes
-    aClose = s_aClose.data();
-    return checkIndexedObject(szText, oStage.structural_indexes.get(), oStage.n_structural_indexes, s_aClose.data());
+    const std::string_view szPadded(s_aPadded.data(), szText.size());
+    if (indexPlainText(szPadded, s_aIndex.data(), oCheck.iCount)) {
+        oCheck.aIndex = s_aIndex.data();
+    } else {
+        if (std::memchr(szText.data(), '\\', szText.size()) != nullptr) return oCheck;
+        simdjson::dom::parser& oParser = domParser();
+        // The first stage needs a capacity above the text's length.
+        if (oParser.capacity() <= szText.size() &&
+            oParser.allocate(MAX_INDEXED_CHECK + 1, oParser.max_depth()) != simdjson::SUCCESS)
+            return oCheck;
+        simdjson::internal::dom_parser_implementation& oStage = *oParser.implementation;
+        if (oStage.stage1(reinterpret_cast<const std::uint8_t*>(s_aPadded.data()), szText.size(),
+                          simdjson::stage1_mode::regular) != simdjson::SUCCESS)
+            return oCheck;
+        oCheck.aIndex = oStage.structural_indexes.get();
+        oCheck.iCount = oStage.n_structural_indexes;
+    }
+    oCheck.aClose = s_aClose.data();
+    oCheck.eVerdict = checkIndexedObject(szText, oCheck.aIndex, oCheck.iCount, s_aClose.data());
+    return oCheck;
 }
 
 }  // namespace
@@ -427,10 +448,9 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
     std::vector<CReplacedNumber> aReplaced;  // stays empty (and unallocated) for a page message
     // A plain message is validated on the first stage's index; any other goes
     // through the whole parser, which leaves the same index.
-    const std::uint32_t* aClose = nullptr;
-    const EGrammarVerdict eVerdict = checkOnIndex(szText, aClose);
-    if (eVerdict == EGrammarVerdict::Invalid) return std::nullopt;
-    if (eVerdict == EGrammarVerdict::Undecided) {
+    const CIndexCheck oCheck = checkOnIndex(szText);
+    if (oCheck.eVerdict == EGrammarVerdict::Invalid) return std::nullopt;
+    if (oCheck.eVerdict == EGrammarVerdict::Undecided) {
         simdjson::dom::element oRoot;
         if (!domParse(szText, oRoot, &aReplaced) || !oRoot.is_object()) return std::nullopt;
     }
@@ -439,12 +459,14 @@ std::optional<CJsonMessage> CJsonMessage::parseObjectInPlace(std::string_view sz
     CJsonMessage& oMessage = *oResult;
     oMessage._pBorrowed = szText.data();
     oMessage._iSize = static_cast<std::uint32_t>(szText.size());
-    // The parser's index describes szText itself unless numbers were replaced.
-    const simdjson::internal::dom_parser_implementation& oStage = *domParser().implementation;
-    const bool bChecked = eVerdict == EGrammarVerdict::Valid;
-    if (aReplaced.empty() && oMessage._fieldsFromIndex(oStage.structural_indexes.get(), oStage.n_structural_indexes,
-                                                       bChecked ? aClose : nullptr))
-        return oResult;
+    if (oCheck.eVerdict == EGrammarVerdict::Valid) {
+        if (oMessage._fieldsFromIndex(oCheck.aIndex, oCheck.iCount, oCheck.aClose)) return oResult;
+    } else if (aReplaced.empty()) {
+        // The full parser's index describes szText itself unless numbers were replaced.
+        const simdjson::internal::dom_parser_implementation& oStage = *domParser().implementation;
+        if (oMessage._fieldsFromIndex(oStage.structural_indexes.get(), oStage.n_structural_indexes, nullptr))
+            return oResult;
+    }
     if (!oMessage._fieldsFromScan()) return std::nullopt;
     return oResult;
 }

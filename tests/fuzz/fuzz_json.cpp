@@ -3,6 +3,7 @@
 // and every top-level field (and every member of an object field) must read
 // as the same raw text. CJsonMessage finds the extents itself, for speed; the
 // reference is the straightforward form of the same rules.
+#include "platform/json/IndexedGrammar.h"
 #include "platform/json/Json.h"
 
 #include <simdjson.h>
@@ -71,10 +72,30 @@ void check(bool b) {
     if (!b) std::abort();
 }
 
+// Where the byte scan indexes a text, the parser's first stage succeeds on it
+// and lists the same entries.
+void checkPlainIndex(std::string_view szText) {
+    constexpr std::size_t MAX_SIZE = 1 << 16;
+    if (szText.empty() || szText.size() >= MAX_SIZE) return;
+    const simdjson::padded_string oPadded(szText);
+    std::vector<std::uint32_t> aIndex(szText.size());
+    std::size_t iCount = 0;
+    if (!indexPlainText(std::string_view(oPadded.data(), szText.size()), aIndex.data(), iCount)) return;
+    static simdjson::dom::parser s_oParser;
+    static const bool s_bAllocated = s_oParser.allocate(MAX_SIZE) == simdjson::SUCCESS;
+    check(s_bAllocated);
+    simdjson::internal::dom_parser_implementation& oStage = *s_oParser.implementation;
+    const auto* pBytes = reinterpret_cast<const std::uint8_t*>(oPadded.data());
+    check(oStage.stage1(pBytes, szText.size(), simdjson::stage1_mode::regular) == simdjson::SUCCESS);
+    check(oStage.n_structural_indexes == iCount);
+    for (std::size_t k = 0; k < iCount; ++k) check(oStage.structural_indexes[k] == aIndex[k]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
     const std::string_view szText(reinterpret_cast<const char*>(pData), iSize);
+    checkPlainIndex(szText);
     const std::optional<CJsonMessage> oMessage = CJsonMessage::parseObject(szText);
     // The whole text is validated first; the reference then reads an object.
     const bool bValidObject = isValidJson(szText) && referenceMembers(szText).has_value();
