@@ -158,10 +158,10 @@ public:
     virtual void log(const std::string& szLine) = 0;
     // The same for a line its caller gives up: a log that keeps its lines may
     // keep this one as it is instead of a copy.
-    virtual void take(std::string&& szLine) { log(szLine); }
+    virtual void take(std::string&& szLine);
     // The same for a line that lies elsewhere (a literal, a part of a message):
     // a log may copy it straight into storage of its own.
-    virtual void logView(std::string_view szLine) { take(std::string(szLine)); }
+    virtual void logView(std::string_view szLine);
     // One line made of these parts, in order: a log may join them straight
     // into storage of its own.
     virtual void logJoined(std::initializer_list<std::string_view> aParts);

@@ -61,12 +61,14 @@ private:
     // A long run's storage is let go when the list is emptied.
     static constexpr std::size_t MAX_KEPT = 4 * 1024 * 1024;
 
+    // The growing is kept out of the path of an addition that fits.
     void _append(std::string_view sz) {
-        if (sz.size() > _iCapacity - _iSize) _grow(sz.size());
+        if (sz.size() > _iCapacity - _iSize) [[unlikely]]
+            _grow(sz.size());
         copyText(_pBuffer.get() + _iSize, sz);
         _iSize += sz.size();
     }
-    void _grow(std::size_t iMore) {
+    [[gnu::noinline]] void _grow(std::size_t iMore) {
         std::size_t iCapacity = _iCapacity < 256 ? 256 : _iCapacity * 2;
         while (iCapacity - _iSize < iMore) iCapacity *= 2;
         auto pBuffer = std::make_unique_for_overwrite<char[]>(iCapacity);
