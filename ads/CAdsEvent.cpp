@@ -45,23 +45,11 @@ HandlerListPtr copiedWith(const HandlerList& oList, const Entry* pSkip, const CP
     return pBlock->list(i);
 }
 
-// pOld's list with oPending in its block's next slot, or null when that
-// slot is taken (another list grew from the same block) or the block is
-// full. The new list takes pOld's handle (same block), leaving pOld null.
-HandlerListPtr appendedInPlace(HandlerListPtr& pOld, const CPending& oPending) {
-    Block& oBlock = pOld->block();
-    const std::size_t iSlot = pOld->ownCount();
-    if (!oBlock.claim(iSlot)) return nullptr;
-    // The slot is this thread's alone; publishing the list makes the write visible.
-    oPending.placeIn(&oBlock.entries()[iSlot]);
-    return oBlock.listTakingOver(pOld, iSlot + 1);
-}
-
-// pOld's list with oPending after it: in place, else in a new block that
-// follows pOld (as large as the whole list, so that the lists double from
-// block to block), else, when the chain is at its longest, in a copy.
-HandlerListPtr appended(HandlerListPtr& pOld, const CPending& oPending) {
-    if (HandlerListPtr pNew = appendedInPlace(pOld, oPending)) return pNew;
+// pOld's list with oPending after it, when it cannot go in pOld's own block:
+// in a new block that follows pOld (as large as the whole list, so that the
+// lists double from block to block), or, when the chain is at its longest,
+// in a copy.
+HandlerListPtr grownWith(const HandlerListPtr& pOld, const CPending& oPending) {
     const std::size_t iCapacity = std::max<std::size_t>(4, pOld->size());
     if (pOld->size() == 0) return newList(iCapacity, nullptr, &oPending);
     if (pOld->block().iChain < Block::MAX_CHAIN) return newList(iCapacity, pOld, &oPending);
@@ -139,28 +127,25 @@ bool CAdsEvent::_replace(const HandlerList* pExpected, HandlerListPtr& pNew) {
 int CAdsEvent::subscribe(AdsEventHandler&& fnHandler) {
     const int iToken = s_iNextToken.fetch_add(1);
     const CPending oPending{iToken, fnHandler};
-    // In place under the mark: the event's handle passes to the new list.
-    const HandlerList* pCurrent = _mark();
-    Block& oBlock = pCurrent->block();
-    const std::size_t iSlot = pCurrent->ownCount();
-    if (oBlock.claim(iSlot)) {
-        oPending.placeIn(&oBlock.entries()[iSlot]);
-        _unmark(oBlock.listAt(iSlot + 1));
-        return iToken;
-    }
-    oBlock.addRef();
-    _unmark(pCurrent);
-    HandlerListPtr pOld = HandlerListPtr::adopt(pCurrent);
     for (;;) {
-        // When the new list is in the old one's block, it holds that block
-        // (pOld is then null), so the old list cannot be freed and its
-        // address reused before the swap.
-        const HandlerList* pExpected = pOld.get();
-        HandlerListPtr pNew = appended(pOld, oPending);
-        if (_replace(pExpected, pNew)) return iToken;
+        // In place under the mark: the event's handle passes to the new list.
+        const HandlerList* pCurrent = _mark();
+        Block& oBlock = pCurrent->block();
+        const std::size_t iSlot = pCurrent->ownCount();
+        if (oBlock.claim(iSlot)) {
+            oPending.placeIn(&oBlock.entries()[iSlot]);
+            _unmark(oBlock.listAt(iSlot + 1));
+            return iToken;
+        }
+        // Otherwise in a new block. The old list is held until the swap, so
+        // its address cannot be reused by another list meanwhile.
+        oBlock.addRef();
+        _unmark(pCurrent);
+        const HandlerListPtr pOld = HandlerListPtr::adopt(pCurrent);
+        HandlerListPtr pNew = grownWith(pOld, oPending);
+        if (_replace(pOld.get(), pNew)) return iToken;
         // Never published: the handler is still this call's.
         takeBackLast(pNew, oPending);
-        pOld = handlers();
     }
 }
 

@@ -115,11 +115,6 @@ public:
             addRef();
             return HandlerListPtr::adopt(&_aLists[iCount]);
         }
-        // The list of the first iCount entries, with the handle pHeld had on this block.
-        HandlerListPtr listTakingOver(HandlerListPtr& pHeld, std::size_t iCount) {
-            pHeld.release();
-            return HandlerListPtr::adopt(&_aLists[iCount]);
-        }
         // Claims slot iSlot for the list of iSlot entries that grows into it;
         // false when the block is full or another list took the slot first.
         bool claim(std::size_t iSlot) {

@@ -18,14 +18,9 @@
 class CScratchText {
 public:
     // An empty text.
-    CScratchText() : _bLent(!s_bLent) {
-        if (!_bLent) return;
-        s_bLent = true;
-        s_szBuffer.clear();
-    }
-    // The parts joined.
-    explicit CScratchText(std::span<const std::string_view> aParts) : _bLent(!s_bLent) {
-        if (_bLent) s_bLent = true;
+    CScratchText() : _bLent(_borrow()) { text().clear(); }
+    // The parts joined (joinInto writes the whole text: no clearing first).
+    explicit CScratchText(std::span<const std::string_view> aParts) : _bLent(_borrow()) {
         joinInto(text(), aParts);
     }
     ~CScratchText() {
@@ -40,6 +35,13 @@ public:
 
 private:
     static constexpr std::size_t MAX_KEPT = 64 * 1024;
+
+    // Lends the buffer when it is free; false when this text needs storage of its own.
+    static bool _borrow() {
+        if (s_bLent) return false;
+        s_bLent = true;
+        return true;
+    }
     static inline std::string s_szBuffer;
     static inline bool s_bLent = false;
 
