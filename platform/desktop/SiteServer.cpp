@@ -44,6 +44,7 @@ bool CSiteServer::start(const std::string& szFolder, const std::string& szHomePa
         szError = "the site folder " + szFolder + " does not exist";
         return false;
     }
+    _szHomeFile = lookup(_szRoot, pathOf(szHomePage)).szLookedFor;
     auto oOrigin = CUrlOrigin::of(szHomePage);
     if (!oOrigin || oOrigin->szScheme != "http" || !oOrigin->isLoopback()) {
         szError = "the home page " + szHomePage + " is not a plain http address on this machine";
@@ -121,7 +122,7 @@ CSiteServer::Lookup CSiteServer::lookup(const std::string& szRoot, const std::st
         return oResult;
     }
 
-    std::string szJoined = szRoot;
+    std::string szRelative;  // the segments kept, each led by "/"
     std::size_t iPos = 1;
     while (iPos <= szPath.size()) {
         std::size_t iEnd = szPath.find('/', iPos);
@@ -133,10 +134,12 @@ CSiteServer::Lookup CSiteServer::lookup(const std::string& szRoot, const std::st
             oResult.eResult = E::BadRequest;
             return oResult;
         }
-        szJoined += "/" + szSegment;
+        szRelative += "/" + szSegment;
     }
+    // A folder address names its index.html.
+    oResult.szLookedFor = szPath.back() == '/' ? szRelative + "/index.html" : szRelative;
 
-    std::string szReal = realPath(szJoined);
+    std::string szReal = realPath(szRoot + szRelative);
     if (szReal.empty() || !isInside(szRoot, szReal)) return oResult;  // NotFound
     if (isDir(szReal)) {
         if (szPath.back() != '/') {
@@ -199,6 +202,28 @@ const char* CSiteServer::mimeType(const std::string& szFile) {
     return "application/octet-stream";
 }
 
+std::string CSiteServer::notFoundPage(const std::string& szLookedFor, bool bHomePage) {
+    // The path comes from the request: escaped, and kept to what is valid UTF-8.
+    gchar* szValid = g_utf8_make_valid(szLookedFor.c_str(), static_cast<gssize>(szLookedFor.size()));
+    gchar* szEscaped = g_markup_escape_text(szValid, -1);
+    const std::string szFile = szEscaped;
+    g_free(szEscaped);
+    g_free(szValid);
+    std::string szPage =
+        "<!doctype html>\n<html><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+        "content=\"width=device-width\"><title>Not found</title>\n"
+        "<style>body{font-family:sans-serif;margin:1.5em;color:#222;background:#fff}"
+        "code{background:#eee;padding:0 .2em;word-break:break-all}</style></head>\n"
+        "<body><h1>Not found</h1>\n<p>The site folder has no file <code>" +
+        szFile + "</code>.</p>\n";
+    if (bHomePage)
+        szPage +=
+            "<p>This is the home page of this build: the portal's page goes at <code>" + szFile +
+            "</code> inside the folder given with <code>--site</code> (the bundled site when none is given).</p>\n";
+    szPage += "<p>(The simulator's site server.)</p></body></html>\n";
+    return szPage;
+}
+
 void CSiteServer::_onRequest(SoupServer*, SoupServerMessage* pMessage, const char*, GHashTable*, void* pSelf) {
     static_cast<CSiteServer*>(pSelf)->_serve(pMessage);
 }
@@ -221,10 +246,17 @@ void CSiteServer::_serve(SoupServerMessage* pMessage) {
             soup_server_message_set_status(pMessage, SOUP_STATUS_BAD_REQUEST, nullptr);
             CDebug::log("simulator: site server refused " + szPath);
             return;
-        case Lookup::EResult::NotFound:
+        case Lookup::EResult::NotFound: {
+            // A readable page rather than the engine's blank one: a site
+            // folder without the home page is the usual first mistake.
             soup_server_message_set_status(pMessage, SOUP_STATUS_NOT_FOUND, nullptr);
+            const std::string szPage =
+                notFoundPage(oLookup.szLookedFor, !_szHomeFile.empty() && oLookup.szLookedFor == _szHomeFile);
+            soup_server_message_set_response(pMessage, "text/html; charset=utf-8", SOUP_MEMORY_COPY, szPage.data(),
+                                             szPage.size());
             CDebug::log("simulator: site server has no " + szPath);
             return;
+        }
         case Lookup::EResult::Redirect: {
             // The query goes along: a game opened as "games/x?level=3" still gets it.
             std::string szLocation = oLookup.szLocation;

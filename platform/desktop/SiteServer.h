@@ -5,7 +5,9 @@
 // segments, and refused when a segment is ".." or holds a NUL or an encoded
 // "/"; the file it names must resolve (symbolic links followed) inside the
 // served folder. A folder is answered with its index.html (a folder address
-// without its closing "/" is redirected to it); there are no listings.
+// without its closing "/" is redirected to it); there are no listings. A
+// path with nothing behind it gets a readable page naming the file looked
+// for, as a path of the site (never where the folder lies on the disk).
 // Main thread only.
 #pragma once
 
@@ -20,8 +22,9 @@ public:
     // Outcome of mapping a request path onto the folder.
     struct Lookup {
         enum class EResult { File, Redirect, NotFound, BadRequest } eResult = EResult::NotFound;
-        std::string szFile;      // File: the absolute file
-        std::string szLocation;  // Redirect: the path to go to
+        std::string szFile;       // File: the absolute file
+        std::string szLocation;   // Redirect: the path to go to
+        std::string szLookedFor;  // NotFound: the file looked for, as a decoded path of the site
     };
 
     CSiteServer() = default;
@@ -47,6 +50,9 @@ public:
     static Lookup lookup(const std::string& szRoot, const std::string& szEncodedPath);
     // MIME type of a file by its extension (with a charset for text).
     static const char* mimeType(const std::string& szFile);
+    // The HTML body of the not-found answer for szLookedFor (escaped);
+    // bHomePage adds where the build's home page must go.
+    static std::string notFoundPage(const std::string& szLookedFor, bool bHomePage);
 
 private:
     static void _onRequest(SoupServer* pServer, SoupServerMessage* pMessage, const char* szPath, GHashTable* pQuery,
@@ -55,4 +61,5 @@ private:
 
     SoupServer* _pServer = nullptr;
     std::string _szRoot;
+    std::string _szHomeFile;  // the file the home page's address names, as a path of the site
 };

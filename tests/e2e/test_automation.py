@@ -152,7 +152,7 @@ class SiteServer(SimulatorTest):
                                 "assets/sub/index.html": "<p>sub</p>", "assets/data.json": "{}"})
         outside = os.path.join(os.path.dirname(self.site), os.path.basename(self.site) + "-secret.txt")
         with open(outside, "w") as f:
-            f.write("secret")
+            f.write("the outside file's content")
         self.addCleanup(os.remove, outside)
         self.secret_name = os.path.basename(outside)
         os.symlink(outside, os.path.join(self.site, "assets", "link.txt"))
@@ -189,7 +189,9 @@ class SiteServer(SimulatorTest):
             with self.subTest(path=path):
                 status, data = self.raw_get(path)
                 self.assertIn(status, (400, 404), data[:200])
-                self.assertNotIn(b"secret", data)
+                # Neither the file nor where it lies: a not-found page names only the path asked for.
+                self.assertNotIn(b"outside file", data)
+                self.assertNotIn(self.site.encode(), data)
         status, _ = self.raw_get("/assets/app.js")
         self.assertEqual(status, 200)
         req = urllib.request.Request(base + "/assets/app.js", data=b"x", method="POST")
@@ -252,6 +254,17 @@ class SiteServer(SimulatorTest):
         warning = [l for l in sim.lines() if "simulator: warning:" in l]
         self.assertEqual(warning, [f"simulator: warning: the site folder has no home page: nothing at {HOME.path} "
                                    f"(the build's home page is {HOME_PAGE})"])
+        # The web view shows a page that says what is missing, not a blank one.
+        home_file = HOME.path + ("index.html" if HOME.path.endswith("/") else "")
+        text = sim.eval("document.body.innerText")
+        self.assertIn(f"The site folder has no file {home_file}.", text)
+        self.assertIn("This is the home page of this build", text)
+        # A path from the request is shown escaped; the hint is for the home page only.
+        status, data = self.raw_get("/games/%3Cb%3Ebold%3C/b%3E.html")
+        self.assertEqual(status, 404)
+        self.assertIn(b"<code>/games/&lt;b&gt;bold&lt;/b&gt;.html</code>", data)
+        self.assertNotIn(b"<b>", data)
+        self.assertNotIn(b"home page of this build", data)
         # It still runs: the page comes once it is there.
         build_site({"{home}/index.html": "plain.html"}, root=site)
         sim.ok("eval", js=f"location.href = {json.dumps(HOME_PAGE)}; true")

@@ -1,6 +1,6 @@
-#include "support/TempFolder.h"
 #include "platform/desktop/SiteServer.h"
 #include "platform/desktop/UrlOrigin.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST_F(SiteLookupTest, MapsPathsInsideTheFolder) {
     const struct {
         const char* szPath;
         E eResult;
-        const char* szFile;  // relative to the root, or the redirect target
+        const char* szFile;  // relative to the root, the redirect target, or the file looked for
     } aCases[] = {
         {"/", E::File, "/index.html"},
         {"/apps/games/", E::File, "/apps/games/index.html"},
@@ -47,9 +47,11 @@ TEST_F(SiteLookupTest, MapsPathsInsideTheFolder) {
         {"/apps//games/./index.html", E::File, "/apps/games/index.html"},
         {"/apps/games/a%20b/x.js", E::File, "/apps/games/a b/x.js"},
         {"/inside.html", E::File, "/apps/games/index.html"},
-        {"/empty/", E::NotFound, ""},
-        {"/missing.html", E::NotFound, ""},
-        {"/escape.txt", E::NotFound, ""},
+        {"/empty/", E::NotFound, "/empty/index.html"},
+        {"/missing.html", E::NotFound, "/missing.html"},
+        {"/apps//gone/./", E::NotFound, "/apps/gone/index.html"},
+        {"/a%3Cb%3E.html", E::NotFound, "/a<b>.html"},
+        {"/escape.txt", E::NotFound, "/escape.txt"},
         {"/../secret.txt", E::BadRequest, ""},
         {"/apps/../../secret.txt", E::BadRequest, ""},
         {"/%2e%2e/secret.txt", E::BadRequest, ""},
@@ -68,7 +70,22 @@ TEST_F(SiteLookupTest, MapsPathsInsideTheFolder) {
         if (c.eResult == E::Redirect) {
             EXPECT_EQ(o.szLocation, c.szFile) << c.szPath;
         }
+        if (c.eResult == E::NotFound) {
+            EXPECT_EQ(o.szLookedFor, c.szFile) << c.szPath;
+        }
     }
+}
+
+TEST(SiteServer, NotFoundPageNamesTheFileEscaped) {
+    const std::string szPage = CSiteServer::notFoundPage("/a/<script>x&\"y\"</script>.html", false);
+    EXPECT_NE(szPage.find("<code>/a/&lt;script&gt;x&amp;&quot;y&quot;&lt;/script&gt;.html</code>"), std::string::npos)
+        << szPage;
+    EXPECT_EQ(szPage.find("<script>"), std::string::npos);
+    EXPECT_EQ(szPage.find("home page"), std::string::npos);
+    // Bytes that are no UTF-8 do not reach the page as they are.
+    EXPECT_EQ(CSiteServer::notFoundPage("/\xff.html", false).find('\xff'), std::string::npos);
+    EXPECT_NE(CSiteServer::notFoundPage("/apps/zuna-games/index.html", true).find("home page of this build"),
+              std::string::npos);
 }
 
 TEST(SiteServer, MimeTypesByExtension) {
