@@ -11,6 +11,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import socketserver
 import struct
 import subprocess
@@ -43,6 +44,29 @@ HOME_PAGE = (os.environ.get("ZUNA_HOME_PAGE") or build_home_page(SHELL)
              or "http://127.0.0.1:8765/apps/zuna-games/")
 HOME = urllib.parse.urlsplit(HOME_PAGE)
 HOME_ORIGIN = f"{HOME.scheme}://{HOME.netloc}"
+
+
+def home_port_in_use():
+    """Whether something already listens on the home page's port on this
+    machine (a simulator left open, make run): every simulator a test starts
+    would then stop with "port already in use"."""
+    if HOME.scheme != "http" or HOME.hostname not in ("127.0.0.1", "localhost", "::1"):
+        return False  # the home page is not served here
+    family = socket.AF_INET6 if HOME.hostname == "::1" else socket.AF_INET
+    with socket.socket(family) as probe:
+        # As the simulator's server binds: a closed connection's leftovers do not count.
+        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            probe.bind(("::1" if family == socket.AF_INET6 else "127.0.0.1", HOME.port or 80))
+        except OSError:
+            return True
+    return False
+
+
+# Checked once, when a suite loads this driver, before anything starts.
+if home_port_in_use():
+    raise SystemExit(f"e2e: port {HOME.port} of {HOME.hostname} is already in use (a simulator or another server "
+                     f"runs there): close it, or run the tests in a network namespace of their own")
 # How long the simulator's eval waits for a script when it names no
 # timeout_ms; close() gives a run stuck behind one longer than that to quit.
 EVAL_TIMEOUT_MS = 10000
