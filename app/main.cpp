@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zuna-shell: %s\n%s", szError.c_str(), CDesktopOptions::usage().c_str());
         return 2;
     }
+    if (oOptions->bVersion) {
+        std::fputs(CDesktopOptions::versionText().c_str(), stdout);
+        return 0;
+    }
     if (oOptions->bHelp) {
         std::fputs(CDesktopOptions::usage().c_str(), stdout);
         std::fputs(CDesktopPlatform::homePageHelp().c_str(), stdout);

@@ -18,7 +18,7 @@ CDesktopDevice::CDesktopDevice(const CDesktopOptions& oOptions)
       _fDpi(oOptions.fDpi),
       _iOrientation(oOptions.iScreenWidth > oOptions.iScreenHeight ? 3 : 1),
       _szLanguage(oOptions.szLanguage),
-      _szVersion(oOptions.szVersion.empty() ? std::string(ZUNA_APP_VERSION) : oOptions.szVersion),
+      _szVersion(oOptions.szAppVersion.empty() ? std::string(ZUNA_APP_VERSION) : oOptions.szAppVersion),
       _bNetwork(!oOptions.bOffline) {}
 
 std::string CDesktopDevice::orientationName() const {

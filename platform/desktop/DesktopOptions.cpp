@@ -1,6 +1,9 @@
 #include "platform/desktop/DesktopOptions.h"
 
+#include <strings.h>
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -33,6 +36,114 @@ std::vector<std::string> splitList(const std::string& sz) {
     return a;
 }
 
+std::string joined(const std::vector<std::string>& a) {
+    std::string sz;
+    for (const std::string& szItem : a) sz += (sz.empty() ? "" : ", ") + szItem;
+    return sz;
+}
+
+// Reads an option's value into the options; returns why it is refused, empty
+// when it is taken. A switch gets an empty value.
+using FnSet = std::string (*)(CDesktopOptions& o, const std::string& szValue);
+
+struct COption {
+    const char* szName;
+    const char* szValue;  // what the value is, as usage() names it; nullptr for a switch
+    const char* szHelp;
+    FnSet fnSet;
+};
+
+const COption OPTIONS[] = {
+    {"--screen", "WxH", "screen size in pixels (default 1080x1920)",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         if (parseScreen(sz, o.iScreenWidth, o.iScreenHeight)) return {};
+         return "--screen wants WIDTHxHEIGHT in pixels (16 to 16384), not '" + sz + "'";
+     }},
+    {"--dpi", "N", "screen density (default 480)",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         int iDpi = 0;
+         if (!parseInt(sz, 1, 10000, iDpi)) return "--dpi wants a whole number from 1 to 10000, not '" + sz + "'";
+         o.fDpi = static_cast<float>(iDpi);
+         return {};
+     }},
+    {"--lang", "NAME", "system language as an English name (default English)",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         const auto& aLanguages = CDesktopOptions::languages();
+         auto it = std::find_if(aLanguages.begin(), aLanguages.end(), [&sz](const std::string& szName) {
+             return strcasecmp(szName.c_str(), sz.c_str()) == 0;
+         });
+         if (it == aLanguages.end()) return "--lang wants one of " + joined(aLanguages) + "; not '" + sz + "'";
+         o.szLanguage = *it;
+         return {};
+     }},
+    {"--offline", nullptr, "start without network",
+     [](CDesktopOptions& o, const std::string&) -> std::string {
+         o.bOffline = true;
+         return {};
+     }},
+    {"--app-version", "TEXT", "app version text the shell reports (default: the simulator's version)",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         o.szAppVersion = sz;
+         return {};
+     }},
+    {"--installed", "P,Q", "native-game packages that count as installed",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         o.aInstalled = splitList(sz);
+         return {};
+     }},
+    {"--ads", "MODE", "fill | nofill | noreward | failshow (default fill)",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         for (EAdsMode e : {EAdsMode::Fill, EAdsMode::NoFill, EAdsMode::NoReward, EAdsMode::FailShow})
+             if (sz == CDesktopOptions::adsModeName(e)) {
+                 o.eAds = e;
+                 return {};
+             }
+         return "--ads wants fill, nofill, noreward or failshow, not '" + sz + "'";
+     }},
+    {"--site", "DIR", "folder served at the home page address (default: bundled site/)",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         o.szSiteDir = sz;
+         return {};
+     }},
+    {"--data-dir", "DIR", "folder of the store file (default: $XDG_DATA_HOME/zuna-shell)",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         o.szDataDir = sz;
+         return {};
+     }},
+    {"--control", nullptr, "automation mode: JSON commands on stdin, replies on stdout",
+     [](CDesktopOptions& o, const std::string&) -> std::string {
+         o.bControl = true;
+         return {};
+     }},
+    {"--log", "FILE", "also write the debug log to FILE",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         o.szLogFile = sz;
+         return {};
+     }},
+    {"--perf", nullptr, "show the performance meter (frame rate, memory, object counts)",
+     [](CDesktopOptions& o, const std::string&) -> std::string {
+         o.bPerf = true;
+         return {};
+     }},
+    {"--version", nullptr, "print the simulator's version and exit",
+     [](CDesktopOptions& o, const std::string&) -> std::string {
+         o.bVersion = true;
+         return {};
+     }},
+    {"--help", nullptr, "print this help and the build's home page address, and exit",
+     [](CDesktopOptions& o, const std::string&) -> std::string {
+         o.bHelp = true;
+         return {};
+     }},
+};
+
+const COption* findOption(const std::string& szName) {
+    if (szName == "-h") return findOption("--help");
+    for (const COption& oOption : OPTIONS)
+        if (szName == oOption.szName) return &oOption;
+    return nullptr;
+}
+
 }  // namespace
 
 const char* CDesktopOptions::adsModeName(EAdsMode eMode) {
@@ -49,6 +160,14 @@ const char* CDesktopOptions::adsModeName(EAdsMode eMode) {
     return "fill";
 }
 
+const std::vector<std::string>& CDesktopOptions::languages() {
+    // The shell's own two first, then other common system languages.
+    static const std::vector<std::string> s_aLanguages{
+        "English",    "Italian",  "Arabic", "Chinese", "Dutch",      "French",  "German",  "Hindi",
+        "Indonesian", "Japanese", "Korean", "Polish",  "Portuguese", "Russian", "Spanish", "Turkish"};
+    return s_aLanguages;
+}
+
 std::optional<CDesktopOptions> CDesktopOptions::parse(const std::vector<std::string>& aArgs, std::string& szError) {
     CDesktopOptions o;
     for (std::size_t i = 0; i < aArgs.size(); ++i) {
@@ -58,103 +177,50 @@ std::optional<CDesktopOptions> CDesktopOptions::parse(const std::vector<std::str
             szInline = szName.substr(iEq + 1);
             szName = szName.substr(0, iEq);
         }
-        // Options that take no value.
-        if (szName == "--offline" || szName == "--control" || szName == "--perf" || szName == "--help" ||
-            szName == "-h") {
-            if (szInline) {
-                szError = szName + " takes no value";
-                return std::nullopt;
-            }
-            if (szName == "--offline")
-                o.bOffline = true;
-            else if (szName == "--control")
-                o.bControl = true;
-            else if (szName == "--perf")
-                o.bPerf = true;
-            else
-                o.bHelp = true;
-            continue;
-        }
-        static const char* s_aValued[] = {"--screen", "--dpi",  "--lang",     "--version", "--installed",
-                                          "--ads",    "--site", "--data-dir", "--log"};
-        bool bKnown = false;
-        for (const char* sz : s_aValued) bKnown = bKnown || szName == sz;
-        if (!bKnown) {
+        const COption* pOption = findOption(szName);
+        if (!pOption) {
             szError = "unknown option " + aArgs[i];
             return std::nullopt;
         }
         std::string szValue;
-        if (szInline) {
+        if (!pOption->szValue) {
+            if (szInline) {
+                szError = szName + " takes no value";
+                return std::nullopt;
+            }
+        } else if (szInline) {
             szValue = *szInline;
-        } else if (i + 1 < aArgs.size()) {
+        } else if (i + 1 < aArgs.size() && aArgs[i + 1].rfind("--", 0) != 0) {
             szValue = aArgs[++i];
         } else {
-            szError = szName + " needs a value";
+            szError = szName + " needs a value: " + pOption->szValue;
+            if (i + 1 < aArgs.size()) szError += ", not the option " + aArgs[i + 1];
             return std::nullopt;
         }
-
-        if (szName == "--screen") {
-            if (!parseScreen(szValue, o.iScreenWidth, o.iScreenHeight)) {
-                szError = "--screen wants WIDTHxHEIGHT in pixels (16 to 16384), not '" + szValue + "'";
-                return std::nullopt;
-            }
-        } else if (szName == "--dpi") {
-            int iDpi = 0;
-            if (!parseInt(szValue, 1, 10000, iDpi)) {
-                szError = "--dpi wants a whole number from 1 to 10000, not '" + szValue + "'";
-                return std::nullopt;
-            }
-            o.fDpi = static_cast<float>(iDpi);
-        } else if (szName == "--lang") {
-            if (szValue.empty()) {
-                szError = "--lang wants a language name such as English or Italian";
-                return std::nullopt;
-            }
-            o.szLanguage = szValue;
-        } else if (szName == "--version") {
-            o.szVersion = szValue;
-        } else if (szName == "--installed") {
-            o.aInstalled = splitList(szValue);
-        } else if (szName == "--ads") {
-            if (szValue == "fill")
-                o.eAds = EAdsMode::Fill;
-            else if (szValue == "nofill")
-                o.eAds = EAdsMode::NoFill;
-            else if (szValue == "noreward")
-                o.eAds = EAdsMode::NoReward;
-            else if (szValue == "failshow")
-                o.eAds = EAdsMode::FailShow;
-            else {
-                szError = "--ads wants fill, nofill, noreward or failshow, not '" + szValue + "'";
-                return std::nullopt;
-            }
-        } else if (szName == "--site") {
-            o.szSiteDir = szValue;
-        } else if (szName == "--data-dir") {
-            o.szDataDir = szValue;
-        } else if (szName == "--log") {
-            o.szLogFile = szValue;
-        }
+        szError = pOption->fnSet(o, szValue);
+        if (!szError.empty()) return std::nullopt;
     }
     return o;
 }
 
 std::string CDesktopOptions::usage() {
-    return "Usage: zuna-shell [options]\n"
-           "  --screen WxH       screen size in pixels (default 1080x1920)\n"
-           "  --dpi N            screen density (default 480)\n"
-           "  --lang NAME        system language as an English name (default English)\n"
-           "  --offline          start without network\n"
-           "  --version TEXT     app version text\n"
-           "  --installed P,Q    native-game packages that count as installed\n"
-           "  --ads MODE         fill | nofill | noreward | failshow (default fill)\n"
-           "  --site DIR         folder served at the home page address (default: bundled site/)\n"
-           "  --data-dir DIR     folder of the store file (default: $XDG_DATA_HOME/zuna-shell)\n"
-           "  --control          automation mode: JSON commands on stdin, replies on stdout\n"
-           "  --log FILE         also write the debug log to FILE\n"
-           "  --perf             show the performance meter (frame rate, memory, object counts)\n"
-           "Keys: Escape back, Ctrl+N network on/off, Ctrl+Left/Ctrl+Right rotate, Ctrl+R portrait/landscape\n";
+    std::size_t iWidth = 0;
+    for (const COption& oOption : OPTIONS)
+        iWidth = std::max(
+            iWidth, std::string(oOption.szName).size() + (oOption.szValue ? std::strlen(oOption.szValue) + 1 : 0));
+    std::string sz = "Usage: zuna-shell [options]\n";
+    for (const COption& oOption : OPTIONS) {
+        std::string szForm = oOption.szName;
+        if (oOption.szValue) szForm += std::string(" ") + oOption.szValue;
+        sz += "  " + szForm + std::string(iWidth + 2 - szForm.size(), ' ') + oOption.szHelp + "\n";
+    }
+    sz +=
+        "Values: --opt VALUE or --opt=VALUE (the second form for a value that starts with --)\n"
+        "Keys: Escape back, Ctrl+N network on/off, Ctrl+Left/Ctrl+Right rotate, Ctrl+R portrait/landscape\n";
+    return sz;
 }
+
+std::string CDesktopOptions::versionText() { return std::string("zuna-shell ") + ZUNA_APP_VERSION + "\n"; }
 
 const CDesktopOptions& CDesktopOptions::current() { return currentOptions(); }
 

@@ -1,20 +1,12 @@
 // Options of the device simulator (not of the shell): the simulated device,
-// the served site, the data folder and the automation mode.
+// the served site, the data folder and the automation mode. usage() lists
+// them; DesktopOptions.cpp holds them as one table (name, value, help line,
+// how the value is read), so a new option is one row there and one field here.
 //
-//   --screen WxH     screen in pixels (default 1080x1920)
-//   --dpi N          density (default 480)
-//   --lang NAME      system language as an English name (default English)
-//   --offline        no network at start
-//   --version TEXT   app version text (default: the project version)
-//   --installed P,Q  native-game packages that count as installed
-//   --ads MODE       fill | nofill | noreward | failshow (default fill)
-//   --site DIR       folder served at the home page's host and port
-//   --data-dir DIR   folder of the store file
-//   --control        automation mode (JSON lines on stdin/stdout)
-//   --log FILE       copy of the debug log
-//   --perf           performance meter on (off by default)
-//
-// Both "--opt VALUE" and "--opt=VALUE" are accepted. Main thread only.
+// Both "--opt VALUE" and "--opt=VALUE" are accepted. A value never starts
+// with "--" in the first form, so an option whose value is missing does not
+// take the next option as its value ("--site --control" is refused); the
+// second form takes any value. Main thread only.
 #pragma once
 
 #include <optional>
@@ -28,9 +20,9 @@ struct CDesktopOptions {
     int iScreenWidth = 1080;
     int iScreenHeight = 1920;
     float fDpi = 480.0f;
-    std::string szLanguage = "English";
+    std::string szLanguage = "English";  // one of languages(), as spelt there
     bool bOffline = false;
-    std::string szVersion;  // empty: the project version
+    std::string szAppVersion;  // empty: the project version
     std::vector<std::string> aInstalled;
     EAdsMode eAds = EAdsMode::Fill;
     std::string szSiteDir;  // empty: the bundled site
@@ -39,12 +31,18 @@ struct CDesktopOptions {
     std::string szLogFile;
     bool bPerf = false;  // the shell's performance meter drawn
     bool bHelp = false;
+    bool bVersion = false;  // print versionText() and stop
 
     // Parses the arguments after the program name. None, with the reason in
-    // szError, on an unknown option or a bad value.
+    // szError, on an unknown option or a bad or missing value.
     static std::optional<CDesktopOptions> parse(const std::vector<std::string>& aArgs, std::string& szError);
     static std::string usage();
+    // The simulator's own version line, "zuna-shell 1.05\n".
+    static std::string versionText();
     static const char* adsModeName(EAdsMode eMode);
+    // System languages the simulated device can have, as English names; the
+    // shell shows its own texts in English or Italian and English for the rest.
+    static const std::vector<std::string>& languages();
 
     // The options of this run, set once by the simulator's entry point; the
     // simulated SDKs read them. Defaults until set.

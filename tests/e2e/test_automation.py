@@ -221,7 +221,8 @@ class SiteServer(SimulatorTest):
 
     def test_options_are_checked(self):
         for args, text in [(["--screen", "big"], "--screen"), (["--ads", "sometimes"], "--ads"),
-                           (["--frobnicate"], "unknown option"), (["--dpi"], "needs a value")]:
+                           (["--frobnicate"], "unknown option"), (["--dpi"], "needs a value"),
+                           (["--site", "--control"], "--site needs a value: DIR, not the option --control")]:
             with self.subTest(args=args):
                 run = subprocess.run([SHELL, *args], capture_output=True, text=True, timeout=30)
                 self.assertEqual(run.returncode, 2)
@@ -231,6 +232,9 @@ class SiteServer(SimulatorTest):
         self.assertIn("--installed", run.stdout)
         self.assertIn("Home page of this build: " + HOME_PAGE + "\n", run.stdout)
         self.assertIn("DIR" + HOME.path, run.stdout)
+        run = subprocess.run([SHELL, "--version"], capture_output=True, text=True, timeout=30)
+        self.assertEqual(run.returncode, 0)
+        self.assertRegex(run.stdout, r"^zuna-shell \d+\.\d+\n$")
 
     def test_folders_it_cannot_use_stop_it_with_a_clear_message(self):
         missing = os.path.join(tempfile.mkdtemp(prefix="zuna-e2e-"), "no-such-site")

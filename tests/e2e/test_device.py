@@ -33,7 +33,7 @@ class Device(unittest.TestCase):
         cls.site = build_site({"{home}/index.html": "device_home.html"})
         cls.xdg = tempfile.mkdtemp(prefix="zuna-e2e-xdg-")
         cls.sim = Simulator("--screen", f"{WIDTH}x{HEIGHT}", "--dpi", "320", "--lang", "Italian",
-                            "--version", "4.25", "--installed", "com.mellowforge.pebblerally",
+                            "--app-version", "4.25", "--installed", "com.mellowforge.pebblerally",
                             site=cls.site, data_dir=False, env={"XDG_DATA_HOME": cls.xdg})
         try:
             cls.sim.until("ENDSPLASHSCREEN", ms=30000)
@@ -95,7 +95,7 @@ class Device(unittest.TestCase):
         self.assertTrue(0 <= x and x + w <= WIDTH and 0 <= y < top, (x, y, w, h, top))
         # --dpi: the page's CSS pixels follow the density, as on a phone (720 pixels at 320 dpi: 360).
         self.assertEqual(self.sim.eval("window.innerWidth"), WIDTH * 160 // 320)
-        # --version and --lang as the home page received them.
+        # --app-version and --lang as the home page received them.
         received = self.sim.eval("window.received")
         self.assertIn(["unityToGameOnAppVersionID", 4.25], received)
         self.assertIn(["unityToGameOnChangeLanguage", {"lang": "italian"}], received)

@@ -108,7 +108,7 @@ class DeviceLanguageAndVersion(unittest.TestCase):
     def test_the_home_page_gets_the_device_language_and_the_app_version(self):
         for lang, version, expected in [("Italian", "3.14", "italian"), ("German", "7", "english")]:
             with self.subTest(lang=lang):
-                sim = Simulator(*OPTIONS, "--lang", lang, "--version", version)
+                sim = Simulator(*OPTIONS, "--lang", lang, "--app-version", version)
                 try:
                     sim.until('CallFromJS[{"action":"init_homepage"}]')
                     calls = sim.calls()

@@ -25,7 +25,7 @@ TEST(DesktopOptions, DefaultsDescribeTheReferencePhone) {
 }
 
 TEST(DesktopOptions, EveryOptionInBothSpellings) {
-    auto o = parse({"--screen", "720x1280", "--dpi=320", "--lang", "Italian", "--offline", "--version", "2.5",
+    auto o = parse({"--screen", "720x1280", "--dpi=320", "--lang", "Italian", "--offline", "--app-version", "2.5",
                     "--installed=com.a.b,,com.c.d", "--ads", "noreward", "--site", "/s", "--data-dir=/d", "--control",
                     "--log", "/l.txt"});
     ASSERT_TRUE(o);
@@ -34,7 +34,7 @@ TEST(DesktopOptions, EveryOptionInBothSpellings) {
     EXPECT_EQ(o->fDpi, 320.0f);
     EXPECT_EQ(o->szLanguage, "Italian");
     EXPECT_TRUE(o->bOffline);
-    EXPECT_EQ(o->szVersion, "2.5");
+    EXPECT_EQ(o->szAppVersion, "2.5");
     EXPECT_EQ(o->aInstalled, (std::vector<std::string>{"com.a.b", "com.c.d"}));
     EXPECT_EQ(o->eAds, EAdsMode::NoReward);
     EXPECT_EQ(o->szSiteDir, "/s");
@@ -66,7 +66,12 @@ TEST(DesktopOptions, BadInputIsRefusedWithTheReason) {
         {{"--dpi", "-3"}, "--dpi"},
         {{"--ads", "always"}, "--ads"},
         {{"--lang", ""}, "--lang"},
-        {{"--site"}, "needs a value"},
+        {{"--site"}, "--site needs a value: DIR"},
+        // A value never swallows the next option.
+        {{"--site", "--control"}, "--site needs a value: DIR, not the option --control"},
+        {{"--log", "--perf", "x"}, "--log needs a value: FILE"},
+        {{"--lang", "Klingon"}, "English, Italian, "},
+        {{"--version=2"}, "takes no value"},
         {{"--offline=yes"}, "takes no value"},
         {{"--screenx", "1x1"}, "unknown option"},
         {{"extra"}, "unknown option"},
@@ -84,4 +89,35 @@ TEST(DesktopOptions, PerformanceMeterOnlyWhenAskedFor) {
     EXPECT_TRUE(parse({"--perf"})->bPerf);
     EXPECT_FALSE(parse({"--perf=1"}, &szError));
     EXPECT_NE(szError.find("takes no value"), std::string::npos) << szError;
+}
+
+TEST(DesktopOptions, LanguagesAreTheDevicesInAnyLetterCase) {
+    const std::pair<const char*, const char*> aCases[] = {
+        {"Italian", "Italian"}, {"italian", "Italian"}, {"GERMAN", "German"}, {"English", "English"}};
+    for (const auto& [szGiven, szLanguage] : aCases) {
+        auto o = parse({"--lang", szGiven});
+        ASSERT_TRUE(o) << szGiven;
+        EXPECT_EQ(o->szLanguage, szLanguage);
+    }
+}
+
+TEST(DesktopOptions, VersionAsksForTheSimulatorsOwnAndAValueThatLooksLikeAnOptionNeedsTheEqualsForm) {
+    auto o = parse({"--version"});
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->bVersion);
+    EXPECT_TRUE(o->szAppVersion.empty()) << "the app version is --app-version's";
+    EXPECT_FALSE(parse({})->bVersion);
+    EXPECT_NE(CDesktopOptions::versionText().find(ZUNA_TEST_PROJECT_VERSION), std::string::npos);
+
+    o = parse({"--site=--odd-folder"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->szSiteDir, "--odd-folder");
+}
+
+TEST(DesktopOptions, UsageListsEveryOption) {
+    const std::string szUsage = CDesktopOptions::usage();
+    for (const char* sz :
+         {"--screen WxH", "--dpi N", "--lang NAME", "--offline", "--version", "--app-version TEXT", "--installed P,Q",
+          "--ads MODE", "--site DIR", "--data-dir DIR", "--control", "--log FILE", "--perf", "--help"})
+        EXPECT_NE(szUsage.find(sz), std::string::npos) << sz;
 }

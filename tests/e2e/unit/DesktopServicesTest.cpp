@@ -61,7 +61,7 @@ TEST(DesktopDevice, ScreenSizeSetsTheOrientationFromItsShape) {
     oOptions.iScreenWidth = 1280;
     oOptions.iScreenHeight = 720;
     oOptions.bOffline = true;
-    oOptions.szVersion = "3.1";
+    oOptions.szAppVersion = "3.1";
     CDesktopDevice oDevice(oOptions);
     EXPECT_EQ(oDevice.orientation(), 3);
     EXPECT_FALSE(oDevice.isNetworkReachable());
