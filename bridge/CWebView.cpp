@@ -1,6 +1,5 @@
 #include "bridge/CWebView.h"
 
-#include "bridge/CScratchText.h"
 #include "bridge/communicatorManager.h"
 #include "core/CMain.h"
 #include "core/settings.h"
@@ -64,14 +63,12 @@ void CWebView::_createWebView() {
     // The callbacks capture nothing of this host: the view outlives it.
     s_oWebView->init(
         [](const std::string& szMessage) {
-            CDebug::logJoined({"CallFromJS[", szMessage, "]"});
+            CDebug::log("CallFromJS[" + szMessage + "]");
             communicatorManager::manageMessage(szMessage);
         },
-        [](const std::string& szError) {
-            CDebug::logJoined({"CallOnError[", szError, "]"});
-        },
+        [](const std::string& szError) { CDebug::log("CallOnError[" + szError + "]"); },
         [](const std::string& szURL) {
-            CDebug::logJoined({"CallOnLoaded[", szURL, "]"});
+            CDebug::log("CallOnLoaded[" + szURL + "]");
             CDebug::log(szURL);
         });
 
@@ -94,12 +91,6 @@ void CWebView::loadURL(const std::string& szURL) {
 
 void CWebView::evaluateJS(const std::string& szScript) {
     if (s_oWebView) s_oWebView->evaluateJS(szScript);
-}
-
-void CWebView::evaluateJoined(std::span<const std::string_view> aParts) {
-    if (!s_oWebView) return;
-    CScratchText oScript(aParts);
-    s_oWebView->evaluateJS(oScript.text());
 }
 
 // --- Opening games ------------------------------------------------------------------------

@@ -22,9 +22,7 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 class CWebView : public CComponent {
 public:
@@ -65,9 +63,6 @@ public:
     static void setVisible(bool bVisible);
     static void loadURL(const std::string& szURL);
     static void evaluateJS(const std::string& szScript);
-    // The same for a script made of these parts, joined in a buffer kept for
-    // the next script (a page call per message then costs no allocation).
-    static void evaluateJoined(std::span<const std::string_view> aParts);
 
 protected:
     void start() override;

@@ -2,28 +2,21 @@
 
 #include "ads/CAdVideoManager.h"
 #include "ads/CAdsManager.h"
-#include "bridge/CScratchText.h"
 #include "bridge/CWebView.h"
 #include "bridge/servicesMessages.h"
 #include "core/CMain.h"
 #include "core/settings.h"
 #include "layout/CInterface.h"
-#include "platform/JoinedText.h"
 #include "platform/Platform.h"
 #include "platform/Statics.h"
 #include "platform/json/Json.h"
 #include "store/gameStateManager.h"
 
-#include <array>
 #include <charconv>
-#include <cstring>
 #include <forward_list>
-#include <initializer_list>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 std::string communicatorManager::s_szCurGameName;
@@ -48,43 +41,31 @@ const std::string CLICK_PAUSE_CALL = "unityToGameOnClickPause()";
 const std::string UNMUTE_CALL = "unityToGameUnmute()", MUTE_CALL = "unityToGameMute()";
 const std::string RESUME_CALL = "unityToGameResume()", PAUSE_CALL = "unityToGamePause()";
 
-// The parts of the page calls that a message makes: joined into a text by the
-// call functions, or by the web view host straight into its script buffer.
-std::array<std::string_view, 3> setLanguageParts(std::string_view szLang) {
-    return {"unityToGameSetLanguage('", szLang, "')"};
-}
-std::array<std::string_view, 3> rewardedEndedParts(bool bResult, std::string_view szCallback) {
-    using namespace std::string_view_literals;  // the lengths known at compile time: no strlen
-    return {bResult ? "unityToGameRewardedEnded(true,"sv : "unityToGameRewardedEnded(false,"sv, szCallback, ")"};
-}
-std::array<std::string_view, 5> receiveSaveDataParts(std::string_view szData, std::string_view szCallback) {
-    return {"unityToGameReceiveSaveData(", szData, ",", szCallback, ")"};
-}
 }  // namespace
 
 std::string communicatorManager::callChangeLanguage(const std::string& szLang) {
-    return joinedText({"unityToGameOnChangeLanguage( {lang: '", szLang, "'})"});
+    return "unityToGameOnChangeLanguage( {lang: '" + szLang + "'})";
 }
 std::string communicatorManager::callListFavourites(const std::string& szList) {
-    return joinedText({"unityToGameOnListFavourites(", szList, ")"});
+    return "unityToGameOnListFavourites(" + szList + ")";
 }
 std::string communicatorManager::callListRecentlyPlayed(const std::string& szList) {
-    return joinedText({"unityToGameOnListRecentlyPlayed(", szList, ")"});
+    return "unityToGameOnListRecentlyPlayed(" + szList + ")";
 }
 std::string communicatorManager::callAppVersion(const std::string& szVersion) {
-    return joinedText({"unityToGameOnAppVersionID(", szVersion, ")"});
+    return "unityToGameOnAppVersionID(" + szVersion + ")";
 }
 const std::string& communicatorManager::callStartPreloader() { return START_PRELOADER_CALL; }
 std::string communicatorManager::callSetLanguage(const std::string& szLang) {
-    return joinedText(setLanguageParts(szLang));
+    return "unityToGameSetLanguage('" + szLang + "')";
 }
 const std::string& communicatorManager::callStartGame() { return START_GAME_CALL; }
 const std::string& communicatorManager::callAudio(bool bAudioOn) { return bAudioOn ? UNMUTE_CALL : MUTE_CALL; }
 std::string communicatorManager::callRewardedEnded(bool bResult, const std::string& szCallback) {
-    return joinedText(rewardedEndedParts(bResult, szCallback));
+    return std::string("unityToGameRewardedEnded(") + (bResult ? "true," : "false,") + szCallback + ")";
 }
 std::string communicatorManager::callReceiveSaveData(const std::string& szData, const std::string& szCallback) {
-    return joinedText(receiveSaveDataParts(szData, szCallback));
+    return "unityToGameReceiveSaveData(" + szData + "," + szCallback + ")";
 }
 const std::string& communicatorManager::callOnClickExit() { return CLICK_EXIT_CALL; }
 const std::string& communicatorManager::callOnClickHelp() { return CLICK_HELP_CALL; }
@@ -178,14 +159,15 @@ public:
         if (_szError.empty()) return true;
         if (!_bLogged) {
             _bLogged = true;
-            CDebug::logJoined({communicatorManager::IGNORED_PREFIX, _szError, " (action \"", _szAction, "\")"});
+            CDebug::log(communicatorManager::IGNORED_PREFIX + _szError + " (action \"" + std::string(_szAction) +
+                        "\")");
         }
         return false;
     }
 
 private:
     static std::string _label(std::string_view szName, std::string_view szObject) {
-        return szObject.empty() ? std::string(szName) : joinedText({szObject, ".", szName});
+        return szObject.empty() ? std::string(szName) : std::string(szObject) + "." + std::string(szName);
     }
     void _fail(const std::string& szWhy) {
         if (_szError.empty()) _szError = szWhy;
@@ -198,8 +180,7 @@ private:
     std::forward_list<std::string> _aPrinted;  // reprinted texts; their views stay valid
 };
 
-// The log joins the line itself: this runs for every page text that is no message.
-void ignored(std::string_view szWhy) { CDebug::logJoined({communicatorManager::IGNORED_PREFIX, szWhy}); }
+void ignored(const std::string& szWhy) { CDebug::log(communicatorManager::IGNORED_PREFIX + szWhy); }
 
 void evaluate(const std::string& szScript) { CWebView::evaluateJS(szScript); }
 
@@ -216,13 +197,6 @@ void openURL(const std::string& szURL) {
 }
 
 CInterface* overlay() { return CInterface::s_oInterface.get(); }
-
-// szOut = sz, sz lying elsewhere (in the message): a plain copy into the
-// storage szOut keeps, without the library's general replace.
-void assignText(std::string& szOut, std::string_view sz) {
-    szOut.resize(sz.size());
-    if (!sz.empty()) std::memcpy(szOut.data(), sz.data(), sz.size());
-}
 
 void showButton(const char* szButton, bool bShow) {
     if (CInterface* pInterface = overlay()) {
@@ -278,10 +252,10 @@ void onGameInit(CFieldReader& oFields) {
     const std::string_view szGameName = oFields.strippedView("gamename", "params");
     if (!oFields.ok()) return;
 
-    assignText(communicatorManager::s_szCurGameName, szGameName);
-    assignText(communicatorManager::s_szGameOrientation, szOrientation);
+    communicatorManager::s_szCurGameName = szGameName;
+    communicatorManager::s_szGameOrientation = szOrientation;
     CDebug::log("game_init");
-    CDebug::logJoined({*szOrientationRaw, " ", szGameName});
+    CDebug::log(std::string(*szOrientationRaw) + " " + std::string(szGameName));
     evaluate(communicatorManager::callStartPreloader());
     if (CInterface* pInterface = overlay())
         if (pInterface->isMenuActive()) pInterface->exitFromMenu();
@@ -307,40 +281,17 @@ void onGameReady() {
     } else {
         requestOrientation(3);  // landscape left; the overlay follows through the orientation watch
     }
-    CDebug::logJoined({"game_ready:", CMain::s_szLang});
-    CWebView::evaluateJoined(setLanguageParts(CMain::s_szLang));
+    CDebug::log("game_ready:" + CMain::s_szLang);
+    evaluate(communicatorManager::callSetLanguage(CMain::s_szLang));
     evaluate(communicatorManager::callStartGame());
     evaluate(communicatorManager::callAudio(CMain::s_bAudioActive));
 }
 
 // The end of a rewarded video as the page hears of it: the log line and the answer.
-void answerRewarded(bool bResult, std::string_view szCallback) {
-    using namespace std::string_view_literals;
-    CDebug::logJoined({bResult ? "CALLBACK OF THE END OF THE GAME WITH RESULT:True AND CALLBACK:"sv
-                               : "CALLBACK OF THE END OF THE GAME WITH RESULT:False AND CALLBACK:"sv,
-                       szCallback});
-    CWebView::evaluateJoined(rewardedEndedParts(bResult, szCallback));
-}
-
-// A page's callback text of up to 15 bytes, held in place: an answer that
-// holds only this fits in its std::function's own storage (16 bytes), where
-// a std::string would need a heap block for every request.
-struct CShortCallback {
-    static constexpr std::size_t CAPACITY = 15;
-    std::array<char, CAPACITY> aText;
-    unsigned char iSize;
-    std::string_view view() const { return {aText.data(), iSize}; }
-};
-
-CAdVideoManager::ActionWithParam rewardedAnswer(std::string_view szCallback) {
-    if (szCallback.size() > CShortCallback::CAPACITY)
-        return [szText = std::string(szCallback)](bool bResult) { answerRewarded(bResult, szText); };
-    CShortCallback oShort{};
-    std::memcpy(oShort.aText.data(), szCallback.data(), szCallback.size());
-    oShort.iSize = static_cast<unsigned char>(szCallback.size());
-    const auto fnAnswer = [oShort](bool bResult) { answerRewarded(bResult, oShort.view()); };
-    static_assert(std::is_trivially_copyable_v<decltype(fnAnswer)> && sizeof(fnAnswer) <= 16);
-    return fnAnswer;
+void answerRewarded(bool bResult, const std::string& szCallback) {
+    CDebug::log(std::string("CALLBACK OF THE END OF THE GAME WITH RESULT:") + (bResult ? "True" : "False") +
+                " AND CALLBACK:" + szCallback);
+    evaluate(communicatorManager::callRewardedEnded(bResult, szCallback));
 }
 
 void onShowRewardedAd(CFieldReader& oFields) {
@@ -351,7 +302,7 @@ void onShowRewardedAd(CFieldReader& oFields) {
         CDebug::log("communicatorManager: show_rewarded_ad without a rewarded video manager");
         return;
     }
-    pVideo->playVideo(rewardedAnswer(szCallback));
+    pVideo->playVideo([szCallback = std::string(szCallback)](bool bResult) { answerRewarded(bResult, szCallback); });
 }
 
 void onGetSaveData(CFieldReader& oFields) {
@@ -360,7 +311,7 @@ void onGetSaveData(CFieldReader& oFields) {
     if (!oFields.ok()) return;
     CDebug::log("LOADDATA");
     const std::string szData = gameStateManager::loadGame(szKey);
-    CWebView::evaluateJoined(receiveSaveDataParts(szData, szCallback));
+    evaluate(communicatorManager::callReceiveSaveData(szData, szCallback));
 }
 
 void onSetSaveData(CFieldReader& oFields) {
@@ -383,12 +334,9 @@ void onOpenLink(CFieldReader& oFields) {
     const std::optional<std::string_view> szRaw = oFields.printedView("link");
     const std::string_view szLinkView = oFields.strip(szRaw, "link");
     if (!oFields.ok()) return;
-    // The lines are the message's own text, handed to the log without a copy.
     CDebug::log(*szRaw);
     CDebug::log(szLinkView);
-    CScratchText oLink;
-    oLink.text().assign(szLinkView);
-    openURL(oLink.text());
+    openURL(std::string(szLinkView));
 }
 
 // Reads the one field of an action that only logs (or does nothing).
@@ -403,9 +351,7 @@ void onLogMessage(CFieldReader& oFields) {
     CDebug::log(szMessage);
 }
 
-// The actions, found by name in one pass over a table: the names are views
-// with their lengths known when compiled, and a name is compared only when
-// its length and first and last characters match.
+// The actions by name.
 enum class EAction {
     InitHomepage,
     PreloadingHomepage,
@@ -471,13 +417,8 @@ const CActionName ACTIONS[] = {
 
 // The table entry of an action, or null for one this dispatcher does not know.
 const CActionName* findAction(std::string_view szAction) {
-    if (szAction.empty()) return nullptr;
-    for (const CActionName& oEntry : ACTIONS) {
-        const std::string_view sz = oEntry.szName;
-        if (sz.size() == szAction.size() && sz.front() == szAction.front() && sz.back() == szAction.back() &&
-            std::memcmp(sz.data(), szAction.data(), sz.size()) == 0)
-            return &oEntry;
-    }
+    for (const CActionName& oEntry : ACTIONS)
+        if (oEntry.szName == szAction) return &oEntry;
     return nullptr;
 }
 

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,16 +154,8 @@ public:
 class IDebugLog {
 public:
     virtual ~IDebugLog() = default;
+    // The one entry point: every line of the shell arrives here, whole.
     virtual void log(const std::string& szLine) = 0;
-    // The same for a line its caller gives up: a log that keeps its lines may
-    // keep this one as it is instead of a copy.
-    virtual void take(std::string&& szLine);
-    // The same for a line that lies elsewhere (a literal, a part of a message):
-    // a log may copy it straight into storage of its own.
-    virtual void logView(std::string_view szLine);
-    // One line made of these parts, in order: a log may join them straight
-    // into storage of its own.
-    virtual void logJoined(std::initializer_list<std::string_view> aParts);
 };
 
 // --- SDKs (declared in platform/sdk/) -------------------------------------------------
@@ -212,12 +203,7 @@ public:
 class CDebug {
 public:
     static void log(const std::string& szLine);
-    // A line built for the log is handed over, not copied.
-    static void log(std::string&& szLine);
-    // A literal or a view: no string is built for it on the way (a
-    // literal's length is known where it is written).
-    static void log(const char* szLine) { log(std::string_view(szLine)); }
-    static void log(std::string_view szLine);
-    // One line joined from its parts by the log itself.
-    static void logJoined(std::initializer_list<std::string_view> aParts);
+    // The same line from a literal or a view of a text.
+    static void log(const char* szLine) { log(std::string(szLine)); }
+    static void log(std::string_view szLine) { log(std::string(szLine)); }
 };

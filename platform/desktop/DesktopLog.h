@@ -6,7 +6,8 @@
 // write wakes that reader. The lines of a main-loop event go out together,
 // just before the loop next waits: one write per event instead of one per
 // line (a page message writes three to five, and its answer to the page has
-// gone out by then). Outside the main loop each line goes out at once. The
+// gone out by then): a write per line cost a page's round trip several
+// microseconds a line. Outside the main loop each line goes out at once. The
 // file gets each line as it is logged.
 #pragma once
 

@@ -75,8 +75,9 @@ private:
     // The scene ticks on the window's frame clock while its drawing changes
     // and on a plain timer at the same rate once it has stayed the same for
     // STILL_TICKS_FOR_TIMER ticks: every frame of the frame clock costs the
-    // windowing system a round trip, drawn or not. A tick that changes the
-    // drawing goes back to the frame clock, in step with the display.
+    // windowing system a round trip, drawn or not, which a page's round trip
+    // and a still home page's CPU time felt. A tick that changes the drawing
+    // goes back to the frame clock, in step with the display.
     static constexpr int STILL_TICKS_FOR_TIMER = 30;
     static int _onFrameClockTick(GtkWidget* pWidget, GdkFrameClock* pClock, void* pSelf);
     static int _onTimerTick(void* pSelf);

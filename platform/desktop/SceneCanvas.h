@@ -7,7 +7,8 @@
 // cache). A sprite drawn at a size other than its image's is, from its second
 // frame at that size, painted from a copy scaled once to the whole device
 // pixels it covers: smoothing a scaled image is most of the cost of a frame,
-// and an animated screen repaints the same sprites every frame. Font files are
+// and an animated screen repaints the same sprites every frame (the splash's
+// frames took most of the main thread and delayed the first page message). Font files are
 // registered with fontconfig once and drawn by family name through pango.
 // Main thread only.
 #pragma once

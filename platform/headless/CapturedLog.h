@@ -2,17 +2,12 @@
 //
 // Keeps every line in order. With ZUNA_LOG_ECHO=1 in the environment each line
 // is also written to standard error, to follow a failing test as it runs.
-// The lines are recorded in one buffer whose storage clear() keeps for the
-// next lines (CRecycledTexts).
 // Main thread only.
 #pragma once
 
 #include "platform/Platform.h"
-#include "platform/headless/RecycledTexts.h"
 
-#include <initializer_list>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class CCapturedLog final : public IDebugLog {
@@ -20,11 +15,8 @@ public:
     CCapturedLog();
 
     void log(const std::string& szLine) override;
-    void take(std::string&& szLine) override;
-    void logView(std::string_view szLine) override;
-    void logJoined(std::initializer_list<std::string_view> aParts) override;
 
-    const std::vector<std::string>& lines() const { return _aLines.items(); }
+    const std::vector<std::string>& lines() const { return _aLines; }
     // Whether any line contains szPart.
     bool contains(const std::string& szPart) const { return count(szPart) > 0; }
     // Number of lines that contain szPart.
@@ -38,9 +30,6 @@ public:
     void setEcho(bool bEcho) { _bEcho = bEcho; }
 
 private:
-    // Writes the newest line to standard error when echoing.
-    void _echo() const;
-
-    CRecycledTexts _aLines;
+    std::vector<std::string> _aLines;
     bool _bEcho = false;
 };

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "platform/headless/RecycledTexts.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +20,7 @@ public:
         _bKeepScreenOnSet = true;
     }
     void setTargetFrameRate(int iFramesPerSecond) override { _iTargetFrameRate = iFramesPerSecond; }
-    void openURL(const std::string& szURL) override { _aOpenedURLs.add(szURL); }
+    void openURL(const std::string& szURL) override { _aOpenedURLs.push_back(szURL); }
 
     // --- Records ------------------------------------------------------------------------
     int quitCount() const { return _iQuitCount; }
@@ -29,9 +28,8 @@ public:
     bool keepScreenOn() const { return _bKeepScreenOn; }
     bool keepScreenOnWasSet() const { return _bKeepScreenOnSet; }
     int targetFrameRate() const { return _iTargetFrameRate; }  // 0 until set
-    const std::vector<std::string>& openedURLs() const { return _aOpenedURLs.items(); }
-    // Forgets the opened addresses (a benchmark's long run would keep them
-    // all); their storage is kept for the next ones.
+    const std::vector<std::string>& openedURLs() const { return _aOpenedURLs; }
+    // Forgets the opened addresses (a benchmark's long run would keep them all).
     void clearRecords() { _aOpenedURLs.clear(); }
 
 private:
@@ -39,5 +37,5 @@ private:
     bool _bKeepScreenOn = false;
     bool _bKeepScreenOnSet = false;
     int _iTargetFrameRate = 0;
-    CRecycledTexts _aOpenedURLs;
+    std::vector<std::string> _aOpenedURLs;
 };

@@ -1,6 +1,5 @@
 #include "platform/headless/HeadlessWebView.h"
 
-#include "platform/JoinedText.h"
 #include "platform/scene/Scene.h"
 
 #include <utility>
@@ -58,7 +57,7 @@ void CHeadlessWebView::init(TextCallback fnMessage, TextCallback fnError, TextCa
 
 void CHeadlessWebView::_initFrom(int iView, TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) {
     ++_iInitCount;
-    _aOperations.push_back({EOperation::Init, 0});
+    _aOperations.emplace_back("init");
     _iCallbackView = iView;
     _fnMessage = std::move(fnMessage);
     _fnError = std::move(fnError);
@@ -66,59 +65,31 @@ void CHeadlessWebView::_initFrom(int iView, TextCallback fnMessage, TextCallback
 }
 
 void CHeadlessWebView::setMargins(int iLeft, int iTop, int iRight, int iBottom) {
-    _aOperations.push_back({EOperation::Margins, _aMargins.size()});
     _aMargins.push_back({iLeft, iTop, iRight, iBottom});
+    _aOperations.push_back("setMargins(" + std::to_string(iLeft) + "," + std::to_string(iTop) + "," +
+                           std::to_string(iRight) + "," + std::to_string(iBottom) + ")");
 }
 
 void CHeadlessWebView::setVisibility(bool bVisible) {
     _bVisible = bVisible;
-    _aOperations.push_back({EOperation::Visibility, _aVisibility.size()});
     _aVisibility.push_back(bVisible);
+    _aOperations.emplace_back(bVisible ? "setVisibility(true)" : "setVisibility(false)");
 }
 
 void CHeadlessWebView::loadURL(const std::string& szURL) {
-    _aOperations.push_back({EOperation::Load, _aLoads.size()});
-    _aLoads.add(szURL);
+    _aLoads.push_back(szURL);
+    _aOperations.push_back("loadURL(" + szURL + ")");
     if (_bAutoLoaded) postLoaded(szURL);
 }
 
 void CHeadlessWebView::evaluateJS(const std::string& szScript) {
-    _aOperations.push_back({EOperation::Script, _aScripts.size()});
-    _aScripts.add(szScript);
+    _aScripts.push_back(szScript);
+    _aOperations.push_back("evaluateJS(" + szScript + ")");
     // A copy: the observer may replace itself.
-    if (!_fnScriptObserver) return;
-    const auto fnObserver = _fnScriptObserver;
-    fnObserver(szScript);
+    if (auto fnObserver = _fnScriptObserver) fnObserver(szScript);
 }
 
 // --- Records ---------------------------------------------------------------------------------
-
-const std::vector<std::string>& CHeadlessWebView::operations() const {
-    for (std::size_t i = _aOperationTexts.size(); i < _aOperations.size(); ++i) {
-        const std::size_t r = _aOperations[i].iRecord;
-        switch (_aOperations[i].eKind) {
-            case EOperation::Init:
-                _aOperationTexts.emplace_back("init");
-                break;
-            case EOperation::Margins: {
-                const Margins& o = _aMargins[r];
-                _aOperationTexts.push_back("setMargins(" + std::to_string(o.iLeft) + "," + std::to_string(o.iTop) +
-                                           "," + std::to_string(o.iRight) + "," + std::to_string(o.iBottom) + ")");
-                break;
-            }
-            case EOperation::Visibility:
-                _aOperationTexts.emplace_back(_aVisibility[r] ? "setVisibility(true)" : "setVisibility(false)");
-                break;
-            case EOperation::Load:
-                _aOperationTexts.push_back(joinedText({"loadURL(", _aLoads.at(r), ")"}));
-                break;
-            case EOperation::Script:
-                _aOperationTexts.push_back(joinedText({"evaluateJS(", _aScripts.at(r), ")"}));
-                break;
-        }
-    }
-    return _aOperationTexts;
-}
 
 std::optional<CHeadlessWebView::Margins> CHeadlessWebView::margins() const {
     if (_aMargins.empty()) return std::nullopt;
@@ -127,14 +98,13 @@ std::optional<CHeadlessWebView::Margins> CHeadlessWebView::margins() const {
 
 int CHeadlessWebView::countScripts(const std::string& szPart) const {
     int iCount = 0;
-    for (std::size_t i = 0; i < _aScripts.size(); ++i)
-        if (_aScripts.at(i).find(szPart) != std::string_view::npos) ++iCount;
+    for (const std::string& szScript : _aScripts)
+        if (szScript.find(szPart) != std::string::npos) ++iCount;
     return iCount;
 }
 
 void CHeadlessWebView::clearRecords() {
     _aOperations.clear();
-    _aOperationTexts.clear();
     _aMargins.clear();
     _aVisibility.clear();
     _aLoads.clear();

@@ -21,7 +21,6 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "platform/headless/RecycledTexts.h"
 
 #include <functional>
 #include <memory>
@@ -59,8 +58,7 @@ public:
     // --- Records ----------------------------------------------------------------------------
     // Every operation in order, as text: "init", "setMargins(0,210,0,150)",
     // "setVisibility(true)", "loadURL(<url>)", "evaluateJS(<script>)".
-    // Written out on demand from the other records (each is kept once).
-    const std::vector<std::string>& operations() const;
+    const std::vector<std::string>& operations() const { return _aOperations; }
     int initCount() const { return _iInitCount; }
     bool isInitialised() const { return _iInitCount > 0; }
     // Last margins set, if any; every margins call in order.
@@ -69,14 +67,13 @@ public:
     // Visibility as last set (a new view starts hidden); every call in order.
     bool isVisible() const { return _bVisible; }
     const std::vector<bool>& visibilityHistory() const { return _aVisibility; }
-    const std::vector<std::string>& loadedURLs() const { return _aLoads.items(); }
-    std::string currentURL() const { return _aLoads.empty() ? std::string() : std::string(_aLoads.back()); }
-    const std::vector<std::string>& evaluatedScripts() const { return _aScripts.items(); }
+    const std::vector<std::string>& loadedURLs() const { return _aLoads; }
+    std::string currentURL() const { return _aLoads.empty() ? std::string() : _aLoads.back(); }
+    const std::vector<std::string>& evaluatedScripts() const { return _aScripts; }
     // Number of evaluated scripts that contain szPart.
     int countScripts(const std::string& szPart) const;
     bool hasEvaluated(const std::string& szPart) const { return countScripts(szPart) > 0; }
-    // Forgets every record (not the callbacks); the texts' storage is kept
-    // for the next records.
+    // Forgets every record (not the callbacks).
     void clearRecords();
 
     // --- Playing the page -----------------------------------------------------------------
@@ -116,18 +113,11 @@ private:
     int _iCreatedCount = 0;
     int _iCallbackView = 0;  // which shell view gave the callbacks
 
-    // One entry per operation: its kind and the index of its record.
-    enum class EOperation : unsigned char { Init, Margins, Visibility, Load, Script };
-    struct Operation {
-        EOperation eKind;
-        std::size_t iRecord;
-    };
-    std::vector<Operation> _aOperations;
-    mutable std::vector<std::string> _aOperationTexts;  // the first ones written out so far
+    std::vector<std::string> _aOperations;
     int _iInitCount = 0;
     std::vector<Margins> _aMargins;
     bool _bVisible = false;
     std::vector<bool> _aVisibility;
-    CRecycledTexts _aLoads;
-    CRecycledTexts _aScripts;
+    std::vector<std::string> _aLoads;
+    std::vector<std::string> _aScripts;
 };

@@ -144,7 +144,9 @@ public:
     // Main thread only: runs fn at once when that changes neither the order
     // nor the limits of post (nothing is queued, no queued or immediate call
     // is running, fewer than MAX_CALLS_PER_TICK ran at once since the queue
-    // last ran); otherwise posts it. True when fn ran.
+    // last ran); otherwise posts it. True when fn ran. Kept for the page's
+    // round trip: a page waiting on an answer gets it inside the engine's own
+    // message callback, not a main-loop turn later.
     static bool runOrPost(std::function<void()> fn);
     static void runPending();  // called by CScene::tick
     static std::size_t pendingCount();

@@ -133,8 +133,8 @@ TEST_F(HeadlessServicesTest, LogIsCapturedInOrder) {
 }
 
 TEST_F(HeadlessServicesTest, RecordsReadExactlyAfterBeingCleared) {
-    // A cleared record's storage is reused: the next texts, shorter or longer
-    // than the ones before, read exactly as given.
+    // After a clear the next texts, shorter or longer than the ones before,
+    // read exactly as given.
     const std::string szLong(300, 'x');
     for (int iRound = 0; iRound < 3; ++iRound) {
         log().clear();
@@ -142,7 +142,7 @@ TEST_F(HeadlessServicesTest, RecordsReadExactlyAfterBeingCleared) {
         application().clearRecords();
         const std::string szURL = "https://a.example/" + std::string(static_cast<std::size_t>(40 * iRound), 'p');
         CDebug::log(iRound == 1 ? "short" : szLong);
-        CDebug::logJoined({"CallFromJS[", szURL, "]"});
+        CDebug::log("CallFromJS[" + szURL + "]");
         CDebug::log(std::string_view(szURL).substr(8));
         webView().evaluateJS(iRound == 2 ? "unityToGameStartGame()" : szLong + szURL);
         application().openURL(szURL);

@@ -70,16 +70,13 @@ TEST_F(PlatformTest, DebugLogGoesToTheInstalledLogOnly) {
     CPlatform::Services oServices;
     oServices.pLog = &oFirst;
     CPlatform::install(oServices);
-    // A built line is handed over; a log that only copies lines gets it all the same.
     CDebug::log("CallFromJS[{\"action\":\"x\"}]");
     const std::string szKept = "kept by the caller";
     CDebug::log(szKept);
     CDebug::log("");
-    // Views and joined parts reach it through the defaults, as whole lines.
+    // A view reaches it as a whole line.
     const std::string_view szMessage = R"({"link":"https://a.example/"})";
     CDebug::log(szMessage.substr(8, 20));
-    CDebug::logJoined({"CallFromJS[", szMessage, "]"});
-    CDebug::logJoined({});
 
     CRecordingLog oSecond;
     oServices.pLog = &oSecond;
@@ -90,8 +87,7 @@ TEST_F(PlatformTest, DebugLogGoesToTheInstalledLogOnly) {
     CDebug::log("after uninstall");
 
     EXPECT_EQ(oFirst.aLines,
-              (std::vector<std::string>{"CallFromJS[{\"action\":\"x\"}]", szKept, "", "\"https://a.example/\"",
-                                        "CallFromJS[{\"link\":\"https://a.example/\"}]", ""}));
+              (std::vector<std::string>{"CallFromJS[{\"action\":\"x\"}]", szKept, "", "\"https://a.example/\""}));
     EXPECT_EQ(oSecond.aLines, (std::vector<std::string>{"LOADDATA"}));
 }
 
