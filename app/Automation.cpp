@@ -41,6 +41,19 @@ std::string number(double f) {
 
 std::string boolean(bool b) { return b ? "true" : "false"; }
 
+// The reply of "log" and "calls": the texts taken under szField, and how many
+// older ones the simulator dropped unread.
+std::string takenReply(const char* szField, const CKeptTexts::CTaken& oTaken) {
+    std::string sz = std::string("{\"ok\":true,\"") + szField + "\":[";
+    bool bFirst = true;
+    for (const auto& szItem : oTaken.aTexts) {
+        if (!bFirst) sz += ",";
+        bFirst = false;
+        sz += CAutomation::jsonString(szItem);
+    }
+    return sz + "],\"dropped\":" + std::to_string(oTaken.iDropped) + "}";
+}
+
 // Whole milliseconds from a field; none when it is absent or no number >= 0.
 std::optional<long long> millis(const CJsonValue& o, const char* szField) {
     const CJsonValue* p = o.get(szField);
@@ -255,25 +268,10 @@ void CAutomation::run(const std::string& szLine, Reply fnReply) {
         if (!_oPlatform.screens().answerDialog(szDo == "accept")) return fnReply(error("no dialog is shown"));
         fnReply(OK);
     } else if (szCmd == "log") {
-        std::string sz = "{\"ok\":true,\"lines\":[";
-        bool bFirst = true;
-        for (const auto& szItem : _oPlatform.log().takeLines()) {
-            if (!bFirst) sz += ",";
-            bFirst = false;
-            sz += jsonString(szItem);
-        }
-        fnReply(sz + "]}");
+        fnReply(takenReply("lines", _oPlatform.log().takeLines()));
     } else if (szCmd == "calls") {
-        std::string sz = "{\"ok\":true,\"calls\":[";
-        bool bFirst = true;
-        if (CWebKitView* pView = _oPlatform.webView()) {
-            for (const auto& szItem : pView->takeCalls()) {
-                if (!bFirst) sz += ",";
-                bFirst = false;
-                sz += jsonString(szItem);
-            }
-        }
-        fnReply(sz + "]}");
+        CWebKitView* pView = _oPlatform.webView();
+        fnReply(takenReply("calls", pView ? pView->takeCalls() : CKeptTexts::CTaken{}));
     } else if (szCmd == "screenshot") {
         const CJsonValue* pPath = o.get("path");
         if (!pPath || !pPath->isString() || pPath->asString().empty())

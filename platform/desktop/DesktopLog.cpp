@@ -47,7 +47,18 @@ bool CDesktopLog::openFile(const std::string& szFile) {
     return true;
 }
 
-void CDesktopLog::log(const std::string& szLine) {
+std::string CDesktopLog::shown(std::string_view szLine) {
+    if (szLine.size() <= MAX_LINE_BYTES) return std::string(szLine);
+    // The cut falls before a character, not inside one.
+    std::size_t iCut = MAX_LINE_BYTES;
+    for (int i = 0; i < 3 && (static_cast<unsigned char>(szLine[iCut]) & 0xC0) == 0x80; ++i) --iCut;
+    std::string sz(szLine.substr(0, iCut));
+    sz += " [... cut: " + std::to_string(szLine.size()) + " bytes in all]";
+    return sz;
+}
+
+void CDesktopLog::log(const std::string& szFullLine) {
+    std::string szLine = shown(szFullLine);
     _szHeld += szLine;
     _szHeld += '\n';
     // Outside an event of the main loop nothing would write it soon; an
@@ -57,13 +68,12 @@ void CDesktopLog::log(const std::string& szLine) {
     else
         flush();
     if (_pFile) {
-        std::fprintf(_pFile, "%s\n", szLine.c_str());
+        std::fwrite(szLine.data(), 1, szLine.size(), _pFile);
+        std::fputc('\n', _pFile);
         std::fflush(_pFile);
     }
-    // Bounded, so a run nobody reads in automation mode cannot grow without end.
-    if (_aPending.size() >= 100000) _aPending.erase(_aPending.begin(), _aPending.begin() + 50000);
-    _aPending.push_back(szLine);
     if (_fnListener) _fnListener(szLine);
+    _oPending.add(std::move(szLine));
 }
 
 void CDesktopLog::_holdForLoop() {
@@ -86,10 +96,4 @@ void CDesktopLog::flush() {
         iDone += static_cast<std::size_t>(n);
     }
     _szHeld.clear();
-}
-
-std::vector<std::string> CDesktopLog::takeLines() {
-    std::vector<std::string> a;
-    a.swap(_aPending);
-    return a;
 }

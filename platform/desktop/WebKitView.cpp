@@ -34,9 +34,6 @@ struct CallState {
 // How long a picture of the page waits for the engine before it takes the frame shown.
 constexpr unsigned SNAPSHOT_WAIT_MS = 5000;
 
-// Page-call texts kept for the automation, at most this many when nobody takes them.
-constexpr std::size_t MAX_KEPT_CALLS = 100000;
-
 }  // namespace
 
 CWebKitView::CWebKitView(CDeviceWindow& oWindow, const std::string& szHomePage, const std::string& szDataDir)
@@ -225,8 +222,7 @@ void CWebKitView::evaluateJS(const std::string& szScript) {
                     (_oCommitted ? _oCommitted->text() : std::string("(none)")) + " is not of the home origin");
         return;
     }
-    if (_aCalls.size() >= MAX_KEPT_CALLS) _aCalls.erase(_aCalls.begin(), _aCalls.begin() + MAX_KEPT_CALLS / 2);
-    _aCalls.push_back(szScript);
+    _oCalls.add(szScript);
     // The guard closes the gap between a navigation that the engine has
     // committed and the notice of it reaching this side.
     static constexpr std::string_view GUARD_TAIL = "\n}";
@@ -249,12 +245,6 @@ void CWebKitView::evaluateJS(const std::string& szScript) {
             g_error_free(pError);
         },
         pAlive);
-}
-
-std::vector<std::string> CWebKitView::takeCalls() {
-    std::vector<std::string> a;
-    a.swap(_aCalls);
-    return a;
 }
 
 void CWebKitView::evaluateForAutomation(const std::string& szScript,

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/desktop/KeptTexts.h"
 #include "platform/desktop/UrlOrigin.h"
 
 #include <array>
@@ -25,7 +26,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
@@ -60,8 +60,10 @@ public:
     // Left, top, right, bottom in device pixels.
     const std::array<int, 4>& margins() const { return _aMargins; }
     std::string currentURL() const;
-    // Page-call texts evaluated since the last take (the latest 100000 at most).
-    std::vector<std::string> takeCalls();
+    // Page-call texts evaluated since the last take, whole, and how many older
+    // ones were dropped unread (MAX_KEPT_CALL_BYTES are kept at most).
+    CKeptTexts::CTaken takeCalls() { return _oCalls.take(); }
+    static constexpr std::size_t MAX_KEPT_CALL_BYTES = 32 * 1024 * 1024;
     // Runs szScript in whatever page is loaded (automation only) and hands
     // back the result as JSON text ("null" for undefined), or the error.
     void evaluateForAutomation(const std::string& szScript,
@@ -115,7 +117,7 @@ private:
     bool _bNetwork = true;
     bool _bAnswerDialogs = false;
     std::optional<CUrlOrigin> _oCommitted;  // origin of the document on screen
-    std::vector<std::string> _aCalls;
+    CKeptTexts _oCalls{MAX_KEPT_CALL_BYTES};
     std::string _szGuardHead;                // opens the origin guard around each page call
     JSCContext* _pMessageContext = nullptr;  // the script context of the page messages, kept
     std::shared_ptr<bool> _pAlive = std::make_shared<bool>(true);

@@ -231,18 +231,21 @@ class Simulator:
 
     def _read_line(self, timeout):
         deadline = time.monotonic() + timeout
-        while b"\n" not in self._buffer:
+        # A reply may be megabytes long: the chunks are joined once it is whole.
+        chunks = [self._buffer]
+        while b"\n" not in chunks[-1]:
             left = deadline - time.monotonic()
             if left <= 0:
+                self._buffer = b"".join(chunks)
                 raise SimulatorError("no reply within %.0f s; stderr:\n%s" % (timeout, self.stderr_text()))
             ready, _, _ = select.select([self.proc.stdout], [], [], left)
             if ready:
-                chunk = os.read(self.proc.stdout.fileno(), 65536)
+                chunk = os.read(self.proc.stdout.fileno(), 1 << 20)
                 if not chunk:
                     raise SimulatorError("the simulator ended (exit %s); stderr:\n%s"
                                          % (self.proc.wait(), self.stderr_text()))
-                self._buffer += chunk
-        line, self._buffer = self._buffer.split(b"\n", 1)
+                chunks.append(chunk)
+        line, self._buffer = b"".join(chunks).split(b"\n", 1)
         return line.decode("utf-8")
 
     def ok(self, cmd, timeout=30.0, **fields):
@@ -366,9 +369,11 @@ class Simulator:
         except OSError:
             return "(no log)"
 
-    def stderr_text(self):
+    def stderr_text(self, tail=6000):
+        """The end of standard error so far (all of it with tail=None)."""
         self.stderr.seek(0)
-        return self.stderr.read()[-6000:]
+        text = self.stderr.read()
+        return text if tail is None else text[-tail:]
 
     def close(self):
         if self.proc.poll() is None:

@@ -1,10 +1,10 @@
-#include "support/TempFolder.h"
 #include "platform/desktop/CurlHttpClient.h"
 #include "platform/desktop/DesktopAndroidRuntime.h"
 #include "platform/desktop/DesktopDevice.h"
 #include "platform/desktop/DesktopLog.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/SimulatedScreens.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,12 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
+#include <vector>
 
 TEST(CurlHttpClient, EncodesFieldsInOrder) {
     EXPECT_EQ(CCurlHttpClient::encodeForm({}), "");
@@ -183,9 +186,9 @@ TEST(DesktopLog, KeepsLinesUntilTakenAndCopiesThemToTheFile) {
         oLog.log("CallFromJS[{\"action\":\"init_homepage\"}]");
         oLog.log("ENDSPLASHSCREEN");
         EXPECT_EQ(oLog.pendingLines().size(), 2u);
-        EXPECT_EQ(oLog.takeLines(),
-                  (std::vector<std::string>{"CallFromJS[{\"action\":\"init_homepage\"}]", "ENDSPLASHSCREEN"}));
-        EXPECT_TRUE(oLog.takeLines().empty());
+        EXPECT_EQ(oLog.takeLines().aTexts,
+                  (std::deque<std::string>{"CallFromJS[{\"action\":\"init_homepage\"}]", "ENDSPLASHSCREEN"}));
+        EXPECT_TRUE(oLog.takeLines().aTexts.empty());
         oLog.log("after");
         EXPECT_EQ(aHeard.size(), 3u);
         EXPECT_FALSE(oLog.openFile(oDir.path() + "/missing/debug.log"));
@@ -195,20 +198,39 @@ TEST(DesktopLog, KeepsLinesUntilTakenAndCopiesThemToTheFile) {
     EXPECT_EQ(szAll, "from an earlier run\nCallFromJS[{\"action\":\"init_homepage\"}]\nENDSPLASHSCREEN\nafter\n");
 }
 
+namespace {
+
+// Standard error goes to a file for the life of this object.
+class CStderrToFile {
+public:
+    explicit CStderrToFile(const std::string& szFile) : _szFile(szFile), _iSaved(dup(STDERR_FILENO)) {
+        const int iFile = open(szFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(iFile, STDERR_FILENO);
+        close(iFile);
+    }
+    ~CStderrToFile() {
+        dup2(_iSaved, STDERR_FILENO);
+        close(_iSaved);
+    }
+    std::string text() const { return readFile(_szFile); }
+    static std::string readFile(const std::string& szFile) {
+        std::ifstream in(szFile);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+private:
+    std::string _szFile;
+    int _iSaved;
+};
+
+}  // namespace
+
 // Standard error gets every line in order: at once outside the main loop, a
 // main-loop event's lines together before the loop waits again.
 TEST(DesktopLog, WritesStandardErrorLinesInOrderBeforeTheLoopWaits) {
     CTempFolder oDir("zuna-log-stderr");
-    const std::string szFile = oDir.path() + "/stderr.txt";
-    auto readAll = [&] {
-        std::ifstream in(szFile);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    const int iSaved = dup(STDERR_FILENO);
-    const int iFile = open(szFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(iFile, 0);
-    dup2(iFile, STDERR_FILENO);
-    close(iFile);
+    CStderrToFile oStderr(oDir.path() + "/stderr.txt");
+    auto readAll = [&] { return oStderr.text(); };
     std::string szOutside, szInEvent, szAfterEvent;
     {
         CDesktopLog oLog;
@@ -233,10 +255,37 @@ TEST(DesktopLog, WritesStandardErrorLinesInOrderBeforeTheLoopWaits) {
         szAfterEvent = readAll();
         oLog.log("fourth");
     }
-    dup2(iSaved, STDERR_FILENO);
-    close(iSaved);
     EXPECT_EQ(szOutside, "first\n");
     EXPECT_EQ(szInEvent, "first\n");
     EXPECT_EQ(szAfterEvent, "first\nsecond\nthird\n");
     EXPECT_EQ(readAll(), "first\nsecond\nthird\nfourth\n");
+}
+
+// A page's large save or trace reaches standard error, the file, the kept
+// lines and the listener cut before a whole character, with its size noted;
+// a line at the limit stays whole.
+TEST(DesktopLog, CutsALongLineInEverySink) {
+    const std::size_t iMax = CDesktopLog::MAX_LINE_BYTES;
+    const std::string szWhole(iMax, 'w');
+    // The two bytes of "\xc3\xa9" straddle the limit: the character goes whole.
+    const std::string szLong = std::string(iMax - 1, 'a') + "\xc3\xa9" + std::string(1 << 20, 'b');
+    const std::string szCut =
+        std::string(iMax - 1, 'a') + " [... cut: " + std::to_string(szLong.size()) + " bytes in all]";
+    CTempFolder oDir("zuna-log-cut");
+    const std::string szFile = oDir.path() + "/debug.log";
+    std::vector<std::string> aHeard;
+    std::string szStderr;
+    {
+        CStderrToFile oStderr(oDir.path() + "/stderr.txt");
+        CDesktopLog oLog;
+        ASSERT_TRUE(oLog.openFile(szFile));
+        oLog.setListener([&](const std::string& sz) { aHeard.push_back(sz); });
+        oLog.log(szWhole);
+        oLog.log(szLong);
+        EXPECT_EQ(oLog.takeLines().aTexts, (std::deque<std::string>{szWhole, szCut}));
+        szStderr = oStderr.text();
+    }
+    EXPECT_EQ(aHeard, (std::vector<std::string>{szWhole, szCut}));
+    EXPECT_EQ(szStderr, szWhole + "\n" + szCut + "\n");
+    EXPECT_EQ(CStderrToFile::readFile(szFile), szWhole + "\n" + szCut + "\n");
 }
