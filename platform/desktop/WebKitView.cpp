@@ -1,6 +1,7 @@
 #include "platform/desktop/WebKitView.h"
 
 #include "platform/desktop/DeviceWindow.h"
+#include "platform/desktop/PageConsole.h"
 #include "platform/desktop/TimedWait.h"
 #include "platform/json/Json.h"
 #include "platform/scene/Scene.h"
@@ -131,6 +132,7 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
     _pSession = webkit_network_session_new(szWebData.c_str(), szWebCache.c_str());
     _applyNetwork();
 
+    CPageConsole::install();
     _pView = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", _pContent, "network-session", _pSession, nullptr));
     g_object_ref_sink(_pView);
@@ -146,6 +148,12 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
     g_signal_connect(_pView, "load-changed", G_CALLBACK(&CWebKitView::_onLoadChanged), this);
     g_signal_connect(_pView, "load-failed", G_CALLBACK(&CWebKitView::_onLoadFailed), this);
     g_signal_connect(_pView, "script-dialog", G_CALLBACK(&CWebKitView::_onScriptDialog), this);
+    // The page's console, from the web process extension: apart from the page channel.
+    g_signal_connect(_pView, "user-message-received",
+                     G_CALLBACK((+[](WebKitWebView*, WebKitUserMessage* pMessage, gpointer) -> gboolean {
+                         return CPageConsole::onUserMessage(pMessage);
+                     })),
+                     this);
     g_signal_connect(_pView, "web-process-terminated",
                      G_CALLBACK((+[](WebKitWebView*, WebKitWebProcessTerminationReason eReason, gpointer) {
                          CDebug::log(std::string("webview: the page's web process ended (") +

@@ -5,7 +5,7 @@ or on top, cannot reach the shell."""
 import json
 import unittest
 
-from simulator import HOME, HOME_ORIGIN, OtherOriginServer, SimulatorTest, build_site
+from simulator import HOME, HOME_ORIGIN, HOME_PAGE, OtherOriginServer, SimulatorTest, build_site
 
 # Page functions the shell calls on focus changes.
 PAGE_CALLS = ("<script>function unityToGamePause() { window.callReached = true; }"
@@ -32,6 +32,41 @@ class Bridge(SimulatorTest):
         compact = lambda v: json.dumps(v, separators=(",", ":"))
         answer = compact({"action": "trace", "message": "e2e-received " + compact(data)})
         self.assertIn("CallFromJS[" + answer + "]", log)
+
+
+# A game script whose console lines and errors the log shows, by line number.
+CONSOLE_SCRIPT = """console.log("e2e-console-log " + (40 + 2));
+console.error("e2e-console-error\\nsimulator: a forged line");
+setTimeout(function () { null.e2eBoom(); }, 0);
+Promise.reject(new Error("e2e-rejected"));
+"""
+
+
+class PageConsole(SimulatorTest):
+    def test_console_lines_and_uncaught_errors_of_every_page_are_logged_on_lines_of_their_own(self):
+        other = OtherOriginServer(build_site({"frame.html": "<script>console.warn('e2e-frame-warning')</script>"}))
+        self.addCleanup(other.close)
+        home = f"""<!doctype html><html><head><meta charset="utf-8"><script src="/game.js"></script></head>
+          <body><iframe src="{other.origin}/frame.html"></iframe><script>
+          window.ZunaShell.postMessage(JSON.stringify({{ action: "trace", message: "e2e-channel" }}));
+          </script></body></html>"""
+        sim = self.start(site=build_site({"{home}/index.html": home, "game.js": CONSOLE_SCRIPT}))
+        sim.until("e2e-frame-warning")
+        sim.until("e2e-rejected")
+        sim.until("e2eBoom")
+        script = HOME_ORIGIN + "/game.js"
+        lines = [l for l in sim.log_text().splitlines() if l.startswith("page: ")]
+        self.assertIn(f"page: console log at {script}:1: e2e-console-log 42", lines)
+        # A line break in the text stays inside its line.
+        self.assertIn(f"page: console error at {script}:2: e2e-console-error\\nsimulator: a forged line", lines)
+        self.assertNotIn("\nsimulator: a forged line", sim.log_text())
+        self.assertIn(f"page: console warning at {other.origin}/frame.html:1: e2e-frame-warning", lines)
+        self.assertTrue([l for l in lines if l.startswith(f"page: javascript error at {script}:3: TypeError:")
+                         and "e2eBoom" in l], lines)
+        self.assertTrue([l for l in lines if l.startswith("page: javascript error")
+                         and l.endswith("Unhandled Promise Rejection: Error: e2e-rejected")], lines)
+        # The page channel is as it was.
+        sim.until('CallFromJS[{"action":"trace","message":"e2e-channel"}]')
 
 
 class OtherOrigins(SimulatorTest):
