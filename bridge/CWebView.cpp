@@ -1,12 +1,19 @@
 #include "bridge/CWebView.h"
 
 #include "bridge/communicatorManager.h"
+#include "core/CLang.h"
 #include "core/CMain.h"
 #include "core/settings.h"
+#include "layout/CInterface.h"
 #include "layout/screen_manager.h"
 #include "platform/Statics.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/Scene.h"
 #include "store/gameStateManager.h"
+#include "widgets/CConfirmPanel.h"
+#include "widgets/panel_utils.h"
+
+#include <algorithm>
 
 std::shared_ptr<IWebView> CWebView::s_oWebView;
 Ref<CWebView> CWebView::s_oWebViewScript;
@@ -70,6 +77,12 @@ void CWebView::_createWebView() {
         [](const std::string& szURL) {
             CDebug::log("CallOnLoaded[" + szURL + "]");
             CDebug::log(szURL);
+        },
+        [](const std::string& szReason) {
+            if (CWebView* pHost = s_oWebViewScript.get())
+                pHost->_onPageProcessGone(szReason);
+            else
+                CDebug::log("CWebView: the page's process ended (" + szReason + "); no host to recover it");
         });
 
     const int iTop = static_cast<int>(screen_manager::s_iBarHeightPixel);  // toward zero
@@ -91,6 +104,58 @@ void CWebView::loadURL(const std::string& szURL) {
 
 void CWebView::evaluateJS(const std::string& szScript) {
     if (s_oWebView) s_oWebView->evaluateJS(szScript);
+}
+
+// --- The page's process ---------------------------------------------------------------------
+
+void CWebView::_onPageProcessGone(const std::string& szReason) {
+    const float fNow = CTime::unscaledTime();
+    std::erase_if(_aPageDeaths, [fNow](float fThen) { return fNow - fThen > PAGE_DEATH_WINDOW_S; });
+    _aPageDeaths.push_back(fNow);
+    if (_aPageDeaths.size() > PAGE_DEATHS_RECOVERED) {
+        CDebug::log("CWebView: the page's process ended (" + szReason + ") " + std::to_string(_aPageDeaths.size()) +
+                    " times within " + std::to_string(static_cast<int>(PAGE_DEATH_WINDOW_S)) + " s; the page stopped");
+        _showPageStopped();
+        return;
+    }
+    CDebug::log("CWebView: the page's process ended (" + szReason + "); back to the home page");
+    _goHome();
+}
+
+void CWebView::_goHome() {
+    CMain* pMain = CMain::s_oMain.get();
+    CInterface* pInterface = CInterface::s_oInterface.get();
+    // Behind the splash (or its no-connection dialog) the home page is not up
+    // yet: loading it again is all, the splash's end shows it.
+    if (!pMain || !pInterface || pMain->getState() == settings::STATE_SPLASH) {
+        loadURL(settings::HOME_PAGE);
+        return;
+    }
+    // An options panel belongs to the page that went; left open it would stay over the home page.
+    if (pInterface->isMenuActive()) pInterface->exitFromMenu();
+    // As the header: network test, home preloader, portrait, banner, home page.
+    pInterface->onHome(panel_utils::emptyParams());
+}
+
+void CWebView::_showPageStopped() {
+    if (panel_utils::isAlive(_oStoppedPanel)) return;
+    setVisible(false);
+    const char* szTemplate = CMain::s_bOrientationPortrait ? "prefab/ConfirmPanel" : "prefab/ConfirmPanelLandscape";
+    _oStoppedPanel = CResources::instantiate(szTemplate);
+    CConfirmPanel* pPanel = _oStoppedPanel ? _oStoppedPanel->getComponent<CConfirmPanel>() : nullptr;
+    if (!pPanel) {
+        CDebug::log(std::string("CWebView: could not open ") + szTemplate + " to say the page stopped");
+        return;
+    }
+    pPanel->setExplText(CLang::TEXT_PAGE_STOPPED);
+    pPanel->setConfirmBut(bindAction(weakSelf(), this, &CWebView::_onRetryPage));
+    pPanel->setOneButton();
+}
+
+void CWebView::_onRetryPage(const CParamList* /*aParam*/) {
+    _aPageDeaths.clear();
+    _oStoppedPanel = nullptr;  // the panel removes itself
+    _goHome();
 }
 
 // --- Opening games ------------------------------------------------------------------------

@@ -8,6 +8,13 @@
 // for a key of the native-games table, is launched as an installed app (its
 // store page when not installed).
 //
+// When the page's process ends (a crash, the system reclaiming its memory)
+// the host takes the way home as the header does, so the player is never left
+// with a blank page or a preloader that never moves. A page that keeps ending
+// its process does not send the shell round in circles: after
+// PAGE_DEATHS_RECOVERED recoveries within PAGE_DEATH_WINDOW_S the next end
+// shows a one-button message instead, whose button tries the way home again.
+//
 // The web view, every part of the shell uses exactly its five operations:
 //   init, setMargins, setVisibility, loadURL, evaluateJS (platform/Platform.h).
 //
@@ -23,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class CWebView : public CComponent {
 public:
@@ -50,6 +58,10 @@ public:
     static constexpr int INITIAL_BOTTOM_MARGIN = 150;
     // Name of the child object that carries the view.
     static constexpr const char* VIEW_OBJECT_NAME = "WebViewObject";
+    // Ends of the page's process within the window (real seconds) that the
+    // host recovers from by itself; one more shows the message.
+    static constexpr std::size_t PAGE_DEATHS_RECOVERED = 2;
+    static constexpr float PAGE_DEATH_WINDOW_S = 60.0f;
 
     // --- Host operations ----------------------------------------------------------------
     // Opens a game the page selected: a native-games key launches that app;
@@ -58,6 +70,8 @@ public:
     void openGame(const std::string& szGame);
     // Starts the installed app with this package id, or opens its store page.
     void openNativeGame(const std::string& szPackage);
+    // The message shown when the page keeps ending its process (null when none is up).
+    CGameObject* pageStoppedPanel() const { return _oStoppedPanel.get(); }
 
     // --- Web view shortcuts for every part (do nothing before the view exists) -----------
     static void setVisible(bool bVisible);
@@ -71,4 +85,14 @@ protected:
 private:
     // Creation: callbacks, first margins, hidden, home page.
     void _createWebView();
+    // The page's process ended: the way home, or the message when it keeps ending.
+    void _onPageProcessGone(const std::string& szReason);
+    // The way home of the header; behind the splash only the home page again.
+    void _goHome();
+    void _showPageStopped();
+    // The message's button: the way home again, with the count started anew.
+    void _onRetryPage(const CParamList* aParam);
+
+    std::vector<float> _aPageDeaths;  // real times of the recent ends, oldest first
+    Ref<CGameObject> _oStoppedPanel;
 };

@@ -25,6 +25,7 @@ std::string CLang::TEXT_ON;
 std::string CLang::TEXT_OFF;
 std::string CLang::TEXT_LOADING;
 std::string CLang::TEXT_NO_CONNECTION;
+std::string CLang::TEXT_PAGE_STOPPED;
 std::string CLang::FACEBOOK_TEXT_MYHIGHSCORE;
 std::string CLang::FACEBOOK_TEXT_THINKYOU;
 std::string CLang::FACEBOOK_TEXT_SCORE;
@@ -48,8 +49,8 @@ struct CTextRow {
     const char* szItalian;
 };
 
-const std::array<CTextRow, 28>& textTable() {
-    static const std::array<CTextRow, 28> s_aRows = {{
+const std::array<CTextRow, 29>& textTable() {
+    static const std::array<CTextRow, 29> s_aRows = {{
         {&CLang::TEXT_CUR_LANGUAGE, "English", "Italiano"},
         {&CLang::TEXT_WARNING, "WARNING", "ATTENZIONE"},
         {&CLang::TEXT_OPTIONS, "OPTIONS", "OPZIONI"},
@@ -69,6 +70,8 @@ const std::array<CTextRow, 28>& textTable() {
         {&CLang::TEXT_LOADING, "LOADING", "CARICAMENTO"},
         {&CLang::TEXT_NO_CONNECTION, "No internet connection available. Please connect to play!",
          "Nessuna connessione internet presente. Per giocare, connettiti ad internet!"},
+        {&CLang::TEXT_PAGE_STOPPED, "The page stopped working. Press the button to load the home page again.",
+         "La pagina ha smesso di funzionare. Premi il pulsante per ricaricare la home page."},
         {&CLang::FACEBOOK_TEXT_MYHIGHSCORE, "My High Score", "Il mio punteggio"},
         {&CLang::FACEBOOK_TEXT_THINKYOU, "Think you can beat my ", "Pensi di poter battere i miei "},
         {&CLang::FACEBOOK_TEXT_SCORE, " points?", " punti?"},

@@ -42,6 +42,7 @@ public:
     static std::string TEXT_OFF;
     static std::string TEXT_LOADING;
     static std::string TEXT_NO_CONNECTION;
+    static std::string TEXT_PAGE_STOPPED;
     static std::string FACEBOOK_TEXT_MYHIGHSCORE;
     static std::string FACEBOOK_TEXT_THINKYOU;
     static std::string FACEBOOK_TEXT_SCORE;

@@ -110,13 +110,17 @@ public:
     virtual ~IWebView() = default;
     // Creates the view above the native drawing, script on, opaque background,
     // default user agent. Callbacks arrive on the main thread between ticks:
-    // each page post unchanged; a failed load's description; each loaded address.
-    virtual void init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) = 0;
+    // each page post unchanged; a failed load's description; each loaded
+    // address; and why the page's process ended (crashed, out of memory),
+    // after which no page is there until the next load.
+    virtual void init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded,
+                      TextCallback fnProcessGone) = 0;
     // Insets in whole device pixels; later calls replace earlier ones.
     virtual void setMargins(int iLeft, int iTop, int iRight, int iBottom) = 0;
     virtual void setVisibility(bool bVisible) = 0;
     virtual void loadURL(const std::string& szURL) = 0;
-    // Runs a script expression in the loaded page; nothing comes back.
+    // Runs a script expression in the loaded page; nothing comes back. With no
+    // page there the call is not delivered (a log line says so).
     virtual void evaluateJS(const std::string& szScript) = 0;
 };
 

@@ -65,7 +65,8 @@ CWebKitView::~CWebKitView() {
     if (_pSession) g_object_unref(_pSession);
 }
 
-void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) {
+void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded,
+                       TextCallback fnProcessGone) {
     if (_pView) {
         CDebug::log("webview: init called twice; keeping the first view");
         return;
@@ -73,6 +74,7 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
     _fnMessage = std::move(fnMessage);
     _fnError = std::move(fnError);
     _fnLoaded = std::move(fnLoaded);
+    _fnProcessGone = std::move(fnProcessGone);
     _pCancel = g_cancellable_new();
 
     _pContent = webkit_user_content_manager_new();
@@ -154,13 +156,7 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
                          return CPageConsole::onUserMessage(pMessage);
                      })),
                      this);
-    g_signal_connect(_pView, "web-process-terminated",
-                     G_CALLBACK((+[](WebKitWebView*, WebKitWebProcessTerminationReason eReason, gpointer) {
-                         CDebug::log(std::string("webview: the page's web process ended (") +
-                                     (eReason == WEBKIT_WEB_PROCESS_CRASHED ? "crashed" : "out of memory or ended") +
-                                     ")");
-                     })),
-                     this);
+    g_signal_connect(_pView, "web-process-terminated", G_CALLBACK(&CWebKitView::_onProcessTerminated), this);
     _oWindow.attachWebView(this);
 }
 
@@ -225,9 +221,12 @@ void CWebKitView::evaluateJS(const std::string& szScript) {
         CDebug::log("webview: page call before init dropped");
         return;
     }
+    if (!_oCommitted) {
+        CDebug::log("webview: page call not delivered: no page is there");
+        return;
+    }
     if (!_committedIsHome()) {
-        CDebug::log("webview: page call dropped: the page at " +
-                    (_oCommitted ? _oCommitted->text() : std::string("(none)")) + " is not of the home origin");
+        CDebug::log("webview: page call dropped: the page at " + _oCommitted->text() + " is not of the home origin");
         return;
     }
     _oCalls.add(szScript);
@@ -447,6 +446,23 @@ void CWebKitView::_onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf) 
             if (p->_fnLoaded) p->_fnLoaded(szAddress);
         });
     }
+}
+
+void CWebKitView::_onProcessTerminated(WebKitWebView*, int iReason, void* pSelf) {
+    auto* p = static_cast<CWebKitView*>(pSelf);
+    // The view shows nothing until the next load, whose page comes with a new
+    // process and a new script context.
+    p->_oCommitted.reset();
+    if (p->_pMessageContext) {
+        g_object_unref(p->_pMessageContext);
+        p->_pMessageContext = nullptr;
+    }
+    std::string szReason = iReason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
+                           : iReason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "out of memory"
+                                                                                 : "ended";
+    p->_deliver([p, szReason] {
+        if (p->_fnProcessGone) p->_fnProcessGone(szReason);
+    });
 }
 
 int CWebKitView::_onLoadFailed(WebKitWebView*, int, const char* szURI, void* pError, void* pSelf) {

@@ -12,6 +12,9 @@
 // and iframes cannot reach the handler themselves. The native side checks
 // once more that the committed page has the home origin.
 //
+// When the page's process ends the view says why (init's last callback) and
+// delivers no page call until the next page has committed.
+//
 // Every callback reaches the shell through the main-thread queue
 // (CMainThread), in the order the engine reported it; a page message with
 // nothing queued ahead runs at once. Main thread only.
@@ -48,7 +51,7 @@ public:
     CWebKitView& operator=(const CWebKitView&) = delete;
 
     // --- The five operations ------------------------------------------------
-    void init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) override;
+    void init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded, TextCallback fnProcessGone) override;
     void setMargins(int iLeft, int iTop, int iRight, int iBottom) override;
     void setVisibility(bool bVisible) override;
     void loadURL(const std::string& szURL) override;
@@ -86,6 +89,7 @@ private:
     static void _onScriptMessage(WebKitUserContentManager* pManager, JSCValue* pValue, void* pSelf);
     static void _onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf);
     static int _onLoadFailed(WebKitWebView* pView, int iEvent, const char* szURI, void* pError, void* pSelf);
+    static void _onProcessTerminated(WebKitWebView* pView, int iReason, void* pSelf);
     bool _committedIsHome() const;
     // Queued: fn runs on the main loop as soon as it is free (not at the next
     // frame tick: a page waiting on an answer would lose a frame per message).
@@ -112,11 +116,12 @@ private:
     TextCallback _fnMessage;
     TextCallback _fnError;
     TextCallback _fnLoaded;
+    TextCallback _fnProcessGone;
     std::array<int, 4> _aMargins{0, 0, 0, 0};
     bool _bVisible = true;
     bool _bNetwork = true;
     bool _bAnswerDialogs = false;
-    std::optional<CUrlOrigin> _oCommitted;  // origin of the document on screen
+    std::optional<CUrlOrigin> _oCommitted;  // origin of the document on screen; none while no page is there
     CKeptTexts _oCalls{MAX_KEPT_CALL_BYTES};
     std::string _szGuardHead;                // opens the origin guard around each page call
     JSCContext* _pMessageContext = nullptr;  // the script context of the page messages, kept

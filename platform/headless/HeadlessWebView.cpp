@@ -14,9 +14,11 @@ public:
         if (CHeadlessWebView* pRecorder = _recorder()) pRecorder->_detachShell(_iView);
     }
 
-    void init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) override {
+    void init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded,
+              TextCallback fnProcessGone) override {
         if (CHeadlessWebView* pRecorder = _recorder())
-            pRecorder->_initFrom(_iView, std::move(fnMessage), std::move(fnError), std::move(fnLoaded));
+            pRecorder->_initFrom(_iView, std::move(fnMessage), std::move(fnError), std::move(fnLoaded),
+                                 std::move(fnProcessGone));
     }
     void setMargins(int iLeft, int iTop, int iRight, int iBottom) override {
         if (CHeadlessWebView* pRecorder = _recorder()) pRecorder->setMargins(iLeft, iTop, iRight, iBottom);
@@ -51,17 +53,20 @@ std::unique_ptr<IWebView> CHeadlessWebView::createForShell() {
 
 // --- IWebView ----------------------------------------------------------------------------
 
-void CHeadlessWebView::init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) {
-    _initFrom(0, std::move(fnMessage), std::move(fnError), std::move(fnLoaded));
+void CHeadlessWebView::init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded,
+                            TextCallback fnProcessGone) {
+    _initFrom(0, std::move(fnMessage), std::move(fnError), std::move(fnLoaded), std::move(fnProcessGone));
 }
 
-void CHeadlessWebView::_initFrom(int iView, TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) {
+void CHeadlessWebView::_initFrom(int iView, TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded,
+                                 TextCallback fnProcessGone) {
     ++_iInitCount;
     _aOperations.emplace_back("init");
     _iCallbackView = iView;
     _fnMessage = std::move(fnMessage);
     _fnError = std::move(fnError);
     _fnLoaded = std::move(fnLoaded);
+    _fnProcessGone = std::move(fnProcessGone);
 }
 
 void CHeadlessWebView::setMargins(int iLeft, int iTop, int iRight, int iBottom) {
@@ -79,10 +84,16 @@ void CHeadlessWebView::setVisibility(bool bVisible) {
 void CHeadlessWebView::loadURL(const std::string& szURL) {
     _aLoads.push_back(szURL);
     _aOperations.push_back("loadURL(" + szURL + ")");
+    _bPage = true;
     if (_bAutoLoaded) postLoaded(szURL);
 }
 
 void CHeadlessWebView::evaluateJS(const std::string& szScript) {
+    if (!_bPage) {
+        ++_iDroppedScripts;
+        CDebug::log("webview: page call not delivered: no page is there (its process ended)");
+        return;
+    }
     _aScripts.push_back(szScript);
     _aOperations.push_back("evaluateJS(" + szScript + ")");
     // A copy: the observer may replace itself.
@@ -109,6 +120,7 @@ void CHeadlessWebView::clearRecords() {
     _aVisibility.clear();
     _aLoads.clear();
     _aScripts.clear();
+    _iDroppedScripts = 0;
 }
 
 // --- Playing the page --------------------------------------------------------------------------
@@ -131,6 +143,13 @@ void CHeadlessWebView::postLoaded(const std::string& szURL) {
     _postToMain([szURL](CHeadlessWebView& oView) { oView.deliverLoadedNow(szURL); });
 }
 
+void CHeadlessWebView::postProcessGone(const std::string& szReason) {
+    _bPage = false;
+    _postToMain([szReason](CHeadlessWebView& oView) {
+        if (auto fn = oView._fnProcessGone) fn(szReason);
+    });
+}
+
 // Each delivery calls a copy: the shell may tear its view down from inside.
 void CHeadlessWebView::deliverPageMessageNow(const std::string& szText) {
     if (auto fn = _fnMessage) fn(szText);
@@ -144,6 +163,11 @@ void CHeadlessWebView::deliverLoadedNow(const std::string& szURL) {
     if (auto fn = _fnLoaded) fn(szURL);
 }
 
+void CHeadlessWebView::deliverProcessGoneNow(const std::string& szReason) {
+    _bPage = false;
+    if (auto fn = _fnProcessGone) fn(szReason);
+}
+
 void CHeadlessWebView::setScriptObserver(std::function<void(const std::string&)> fnObserver) {
     _fnScriptObserver = std::move(fnObserver);
 }
@@ -154,4 +178,5 @@ void CHeadlessWebView::_detachShell(int iView) {
     _fnMessage = nullptr;
     _fnError = nullptr;
     _fnLoaded = nullptr;
+    _fnProcessGone = nullptr;
 }

@@ -5,10 +5,13 @@
 //               handed to an optional observer), never run. A load completes
 //               only when the test says so (postLoaded), or at once with
 //               setAutoLoaded(true). No origin filter: every post counts as
-//               coming from the home page's top frame.
+//               coming from the home page's top frame. The page's process
+//               ends only when the test says so (postProcessGone); until the
+//               next loadURL no page is there and page calls are dropped.
 // DEPENDENCIES  the scene runtime's main-thread queue.
 //
-// Page posts, load errors and load notifications reach the shell the way a real
+// Page posts, load errors, load notifications and the end of the page's process
+// reach the shell the way a real
 // backend delivers them: through CMainThread::post, so they arrive at the start
 // of the next tick. The deliver*Now variants call the shell at once (unit tests
 // of a host without a frame loop).
@@ -44,7 +47,7 @@ public:
     CHeadlessWebView& operator=(const CHeadlessWebView&) = delete;
 
     // --- IWebView -------------------------------------------------------------------------
-    void init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded) override;
+    void init(TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded, TextCallback fnProcessGone) override;
     void setMargins(int iLeft, int iTop, int iRight, int iBottom) override;
     void setVisibility(bool bVisible) override;
     void loadURL(const std::string& szURL) override;
@@ -69,7 +72,12 @@ public:
     const std::vector<bool>& visibilityHistory() const { return _aVisibility; }
     const std::vector<std::string>& loadedURLs() const { return _aLoads; }
     std::string currentURL() const { return _aLoads.empty() ? std::string() : _aLoads.back(); }
+    // Page calls delivered to a page; those made while no page was there are
+    // not among them, only counted.
     const std::vector<std::string>& evaluatedScripts() const { return _aScripts; }
+    int droppedScriptCount() const { return _iDroppedScripts; }
+    // False from the end of the page's process to the next loadURL.
+    bool hasPage() const { return _bPage; }
     // Number of evaluated scripts that contain szPart.
     int countScripts(const std::string& szPart) const;
     bool hasEvaluated(const std::string& szPart) const { return countScripts(szPart) > 0; }
@@ -82,10 +90,14 @@ public:
     // The load failed with this description / finished at this address.
     void postLoadError(const std::string& szDescription);
     void postLoaded(const std::string& szURL);
+    // The page's process ended for this reason: the page is gone at once, the
+    // shell hears of it at the start of the next tick.
+    void postProcessGone(const std::string& szReason);
     // The same, delivered at once.
     void deliverPageMessageNow(const std::string& szText);
     void deliverLoadErrorNow(const std::string& szDescription);
     void deliverLoadedNow(const std::string& szURL);
+    void deliverProcessGoneNow(const std::string& szReason);
     // While on, every loadURL posts its own load notification.
     void setAutoLoaded(bool bAuto) { _bAutoLoaded = bAuto; }
     // Called with each evaluated script, after it is recorded: a test's page
@@ -97,7 +109,8 @@ public:
 private:
     friend class CHeadlessShellWebView;
     // The shell view iView set the callbacks (0: a test called init directly).
-    void _initFrom(int iView, TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded);
+    void _initFrom(int iView, TextCallback fnMessage, TextCallback fnError, TextCallback fnLoaded,
+                   TextCallback fnProcessGone);
     // Shell view iView is gone: drop the callbacks if they are its own.
     void _detachShell(int iView);
     // Posts fnDeliver to the main thread; it runs only while this recorder lives.
@@ -108,8 +121,11 @@ private:
     TextCallback _fnMessage;
     TextCallback _fnError;
     TextCallback _fnLoaded;
+    TextCallback _fnProcessGone;
     std::function<void(const std::string&)> _fnScriptObserver;
     bool _bAutoLoaded = false;
+    bool _bPage = true;
+    int _iDroppedScripts = 0;
     int _iCreatedCount = 0;
     int _iCallbackView = 0;  // which shell view gave the callbacks
 

@@ -181,22 +181,28 @@ def with_display(argv):
     return argv
 
 
-def simulator_pid(pid):
-    """The simulator's own process: pid itself, or its descendant under xvfb-run."""
-    name = os.path.basename(SHELL)[:15]
-    todo = [pid]
+def processes_named(pid, name):
+    """pid and its descendants whose command name (cut to 15 characters, as
+    the kernel keeps it) is name, nearest first."""
+    found, todo = [], [pid]
     while todo:
-        current = todo.pop()
+        current = todo.pop(0)
         try:
             with open(f"/proc/{current}/comm") as f:
-                if f.read().strip() == name:
-                    return current
+                if f.read().strip() == name[:15]:
+                    found.append(current)
             for task in os.listdir(f"/proc/{current}/task"):
                 with open(f"/proc/{current}/task/{task}/children") as f:
                     todo += [int(child) for child in f.read().split()]
         except OSError:
             continue
-    return None
+    return found
+
+
+def simulator_pid(pid):
+    """The simulator's own process: pid itself, or its descendant under xvfb-run."""
+    found = processes_named(pid, os.path.basename(SHELL))
+    return found[0] if found else None
 
 
 class Simulator:
@@ -342,6 +348,12 @@ class Simulator:
         # The way home offers an interstitial; the player closes it.
         if self.state()["ads"]["interstitial"]:
             self.ok("ad", do="close")
+
+    def page_process_pids(self):
+        """The web engine's page processes of this simulator (its one view's, and
+        any the engine keeps ready for the next page)."""
+        pid = simulator_pid(self.proc.pid)
+        return processes_named(pid, "WebKitWebProcess") if pid else []
 
     def log_count(self, text):
         """How many lines of the whole debug log so far contain text."""

@@ -13,7 +13,7 @@ namespace {
 
 // What a web view host would do: create the view and keep what it receives.
 struct CReceiver {
-    std::vector<std::string> aMessages, aErrors, aLoaded;
+    std::vector<std::string> aMessages, aErrors, aLoaded, aGone;
     std::unique_ptr<IWebView> pView;
 
     void open() {
@@ -21,7 +21,8 @@ struct CReceiver {
         ASSERT_NE(pView, nullptr);
         pView->init([this](const std::string& s) { aMessages.push_back(s); },
                     [this](const std::string& s) { aErrors.push_back(s); },
-                    [this](const std::string& s) { aLoaded.push_back(s); });
+                    [this](const std::string& s) { aLoaded.push_back(s); },
+                    [this](const std::string& s) { aGone.push_back(s); });
     }
 };
 
@@ -71,11 +72,31 @@ TEST_F(HeadlessWebViewTest, PostsArriveAtTheNextTickInOrder) {
     EXPECT_EQ(oHost.aMessages.back(), "now");
 }
 
+TEST_F(HeadlessWebViewTest, PageCallsWithoutAPageAreDroppedUntilTheNextLoad) {
+    CReceiver oHost;
+    oHost.open();
+    oHost.pView->evaluateJS("before()");
+    webView().postProcessGone("crashed");
+    oHost.pView->evaluateJS("lost()");
+    EXPECT_TRUE(oHost.aGone.empty()) << "heard of at the next tick";
+    advanceFrames(1);
+    EXPECT_EQ(oHost.aGone, (std::vector<std::string>{"crashed"}));
+    oHost.pView->evaluateJS("lost()");
+
+    oHost.pView->loadURL("http://127.0.0.1:8765/apps/zuna-games/");
+    oHost.pView->evaluateJS("after()");
+    EXPECT_EQ(evaluatedScripts(), (std::vector<std::string>{"before()", "after()"}));
+    EXPECT_EQ(webView().countScripts("lost()"), 0);
+    EXPECT_EQ(webView().droppedScriptCount(), 2);
+    EXPECT_EQ(log().count("page call not delivered"), 2);
+    EXPECT_EQ(webView().operations().size(), 4u) << "init, the two calls made and the load";
+}
+
 TEST_F(HeadlessWebViewTest, PostsAfterTheShellDroppedItsViewGoNowhere) {
     auto pReceived = std::make_shared<std::vector<std::string>>();
     auto fnKeep = [pReceived](const std::string& s) { pReceived->push_back(s); };
     std::unique_ptr<IWebView> pView = CPlatform::createWebView();
-    pView->init(fnKeep, fnKeep, fnKeep);
+    pView->init(fnKeep, fnKeep, fnKeep, fnKeep);
     webView().postPageMessage("queued before the view went away");
     pView->loadURL("http://example.test/");
     pView.reset();

@@ -16,7 +16,7 @@ public:
 
 class CNullWebView : public IWebView {
 public:
-    void init(TextCallback, TextCallback, TextCallback) override {}
+    void init(TextCallback, TextCallback, TextCallback, TextCallback) override {}
     void setMargins(int, int, int, int) override {}
     void setVisibility(bool) override {}
     void loadURL(const std::string&) override {}
