@@ -97,6 +97,33 @@ bool hasForeignHeader(const std::string& szPath, std::string& szReason) {
     return false;
 }
 
+// What stands at szPath when that is no regular file ("a FIFO"), else null
+// (a regular file, a link to one, or nothing yet). Reading a FIFO waits for a
+// writer that never comes, a write to it waits once its buffer is full, and
+// a device would take the store's data: such a store is refused at once.
+const char* otherThanAFile(const std::string& szPath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    switch (fs::status(szPath, ec).type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::regular:
+        case fs::file_type::none:  // cannot be checked: SQLite reports it
+            return nullptr;
+        case fs::file_type::directory:
+            return "a folder";
+        case fs::file_type::fifo:
+            return "a FIFO";
+        case fs::file_type::character:
+            return "a character device";
+        case fs::file_type::block:
+            return "a block device";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "a file of another kind";
+    }
+}
+
 // True when a rollback journal lies beside the file and no WAL: a cut of the
 // power while SQLite first wrote the file leaves a torn first page there,
 // which SQLite rolls back from the journal before it reads the header.
@@ -146,6 +173,16 @@ std::unique_ptr<CSqliteKeyValueStore> CSqliteKeyValueStore::open(const std::stri
     std::unique_ptr<CSqliteKeyValueStore> pStore(new CSqliteKeyValueStore());
     pStore->_szPath = szPath;
 
+    // The database and the journals SQLite keeps beside it.
+    for (const char* szSuffix : {"", "-wal", "-shm", "-journal"}) {
+        if (!isFileStore(szPath)) break;
+        const std::string szFile = szPath + szSuffix;
+        if (const char* szWhat = otherThanAFile(szFile)) {
+            CDebug::log(std::string(LOG_PREFIX) + "cannot open " + szPath + ": " + szFile +
+                        " is not a regular file but " + szWhat);
+            return nullptr;
+        }
+    }
     std::string szError;
     int iCode = SQLITE_NOTADB;
     if (!isFileStore(szPath) || hasJournalToRollBack(szPath) || !hasForeignHeader(szPath, szError)) {

@@ -30,6 +30,8 @@
 // before it reads the file: a power cut while the store's first page was
 // being written leaves a torn page there that the journal undoes. Corruption found later,
 // inside a file that opened well, fails the one operation with a log line.
+// A store whose file, -wal, -shm or -journal is no regular file (a FIFO, a
+// device, a folder) is refused at once with a log line and left as it is.
 //
 // Main thread only (one connection, prepared statements reused).
 #pragma once

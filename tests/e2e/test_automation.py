@@ -2,6 +2,7 @@
 
 import json
 import os
+import shutil
 import socket
 import struct
 import subprocess
@@ -236,16 +237,23 @@ class SiteServer(SimulatorTest):
         self.assertEqual(run.returncode, 0)
         self.assertRegex(run.stdout, r"^zuna-shell \d+\.\d+\n$")
 
-    def test_folders_it_cannot_use_stop_it_with_a_clear_message(self):
+    def test_folders_and_stores_it_cannot_use_stop_it_with_a_clear_message(self):
         missing = os.path.join(tempfile.mkdtemp(prefix="zuna-e2e-"), "no-such-site")
         blocked = os.path.join(self.site, "assets", "app.js", "data")  # below a file
-        for options, text in [(["--site", missing], "no site folder to serve (looked for " + missing + ")"),
-                              (["--data-dir", blocked], "cannot create the data folder " + blocked)]:
+        fifo_data = tempfile.mkdtemp(prefix="zuna-e2e-data-")
+        self.addCleanup(shutil.rmtree, fifo_data, True)
+        fifo = os.path.join(fifo_data, "store.db")
+        os.mkfifo(fifo)  # opening it to read would wait for a writer for ever
+        for options, texts in [(["--site", missing], ["zuna-shell: no site folder to serve (looked for " + missing + ")"]),
+                               (["--data-dir", blocked], ["zuna-shell: cannot create the data folder " + blocked]),
+                               (["--data-dir", fifo_data], [fifo + " is not a regular file but a FIFO",
+                                                            "zuna-shell: cannot open the store " + fifo])]:
             with self.subTest(options=options):
                 run = subprocess.run(with_display([SHELL, "--control", "--site", self.site, *options]),
                                      stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
                 self.assertEqual(run.returncode, 2)
-                self.assertIn("zuna-shell: " + text, run.stderr)
+                for text in texts:
+                    self.assertIn(text, run.stderr)
                 self.assertEqual(run.stdout, "")
 
     def test_a_site_without_the_home_page_is_named_at_start(self):

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,6 +272,36 @@ TEST_F(KeyValueStoreTest, ReportsAStoreThatCannotBeOpened) {
     EXPECT_FALSE(pStore);
     ASSERT_EQ(_oLog.aLines.size(), 1u);
     EXPECT_NE(_oLog.aLines[0].find("no-such-folder"), std::string::npos);
+}
+
+// A FIFO, a device or a folder among the store's files is refused at once
+// (a FIFO would hold the open for ever) and left where it is.
+TEST_F(KeyValueStoreTest, RefusesAStoreFileThatIsNotARegularFile) {
+    struct {
+        const char* szSuffix;
+        const char* szKind;
+        void (*fnMake)(const fs::path& oPath);
+    } aCases[] = {
+        {"", "a FIFO", [](const fs::path& o) { ASSERT_EQ(mkfifo(o.c_str(), 0600), 0); }},
+        {"", "a character device", [](const fs::path& o) { fs::create_symlink("/dev/null", o); }},
+        {"", "a folder", [](const fs::path& o) { fs::create_directory(o); }},
+        {"-wal", "a FIFO", [](const fs::path& o) { ASSERT_EQ(mkfifo(o.c_str(), 0600), 0); }},
+        {"-journal", "a FIFO", [](const fs::path& o) { ASSERT_EQ(mkfifo(o.c_str(), 0600), 0); }},
+    };
+    for (const auto& oCase : aCases) {
+        SCOPED_TRACE(std::string("store") + oCase.szSuffix + " as " + oCase.szKind);
+        const fs::path oOdd = _szPath + oCase.szSuffix;
+        oCase.fnMake(oOdd);
+        _oLog.aLines.clear();
+        EXPECT_FALSE(CSqliteKeyValueStore::open(_szPath));
+        ASSERT_EQ(_oLog.aLines.size(), 1u);
+        EXPECT_NE(_oLog.aLines[0].find(oOdd.string() + " is not a regular file but " + oCase.szKind), std::string::npos)
+            << _oLog.aLines[0];
+        EXPECT_TRUE(fs::exists(fs::symlink_status(oOdd)));
+        EXPECT_TRUE(asideFiles(_oDir).empty());
+        fs::remove_all(_oDir);
+        fs::create_directory(_oDir);
+    }
 }
 
 // A real database of many pages, to be damaged by the cases below.
