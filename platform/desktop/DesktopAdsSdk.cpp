@@ -30,6 +30,7 @@ struct CDesktopAdsScreen {
 
 namespace {
 const CAdError NO_FILL{3, "No fill."};
+const CAdError NETWORK_ERROR{2, "Network error."};
 const CAdError INVALID_REQUEST{1, "Invalid request: no ad unit id."};
 const CAdError NOT_READY{4, "The ad is not ready."};
 const CAdError SHOW_FAILED{1, "The ad failed to show."};
@@ -78,29 +79,36 @@ protected:
     }
 
     // Starts a load: it fills or fails, as the mode says, after the load time;
-    // without an ad unit id it fails, as the SDK's do. Only the latest load of
-    // an advert counts.
+    // without an ad unit id it fails, as the SDK's do, and without network
+    // when the load ends (the device's, as a request would meet it). Only
+    // the latest load of an advert counts.
     void _startLoad() {
         _bLoaded = false;
         auto pScreen = _wScreen.lock();
         if (!pScreen) return;
-        const bool bHasId = !_szAdUnitId.empty();
-        const bool bFill = bHasId && pScreen->eMode != EAdsMode::NoFill;
         const int iLoad = ++_iLoad;
         std::weak_ptr<T> wSelf = this->shared_from_this();
-        after(pScreen->iLoadMs, [wSelf, iLoad, bFill, bHasId] {
+        after(pScreen->iLoadMs, [wSelf, iLoad] {
             auto p = wSelf.lock();
             if (!p) return;
             CDesktopAdvert& o = *p;
-            if (o._iLoad != iLoad) return;
-            o._bLoaded = bFill;
-            CDebug::log(std::string("simulator: test ") + o._szKind + (bFill ? " loaded" : " not filled"));
+            auto pScreen = o._wScreen.lock();
+            if (!pScreen || o._iLoad != iLoad) return;
+            const CAdError* pError = o._szAdUnitId.empty()                    ? &INVALID_REQUEST
+                                     : !pScreen->oDevice.isNetworkReachable() ? &NETWORK_ERROR
+                                     : pScreen->eMode == EAdsMode::NoFill     ? &NO_FILL
+                                                                              : nullptr;
+            o._bLoaded = !pError;
+            CDebug::log(std::string("simulator: test ") + o._szKind +
+                        (!pError                    ? " loaded"
+                         : pError == &NETWORK_ERROR ? " not loaded: no network"
+                                                    : " not filled"));
             o._loadEnded();
-            o._deliver([bFill, bHasId](const TEvents& oEvents) {
-                if (bFill)
-                    fire(oEvents.fnLoaded);
+            o._deliver([pError](const TEvents& oEvents) {
+                if (pError)
+                    fire(oEvents.fnFailedToLoad, *pError);
                 else
-                    fire(oEvents.fnFailedToLoad, bHasId ? NO_FILL : INVALID_REQUEST);
+                    fire(oEvents.fnLoaded);
             });
         });
     }

@@ -7,7 +7,9 @@
 //                 nofill    every load fails with no fill (code 3);
 //                 noreward  loads fill, rewarded videos close without the reward;
 //                 failshow  loads fill, a loaded rewarded video fails to show.
-//               A load without an ad unit id fails (code 1), whatever the mode.
+//               A load without an ad unit id fails (code 1), whatever the mode;
+//               one that ends while the device has no network fails with a
+//               network error (code 2), as a real request would.
 //               Banners are one yellow strip at the bottom edge, as tall as
 //               the smart banner on this screen (32, 50 or 90 dp by the
 //               screen's height in dp). An interstitial is full screen until
@@ -15,7 +17,8 @@
 //               seconds down, grants the reward when it runs out and waits
 //               for its close button. Only one full-screen screen at a time:
 //               an interstitial shown while another screen is up closes
-//               unseen, a rewarded video fails to show.
+//               unseen, a rewarded video fails to show. An interstitial or
+//               a video on screen takes the app's focus (CSimulatedScreens).
 // DEPENDENCIES  GLib timeouts (real time: the shell's clock stands still
 //               while a video plays), CSimulatedScreens, the scene's
 //               main-thread queue.

@@ -90,12 +90,14 @@ CDeviceWindow::CDeviceWindow(GtkApplication* pApp, CDesktopDevice& oDevice, CSim
             gtk_widget_queue_draw(_pTopLayer);
         }
     });
+    _oScreens.setAdvertListener([this](bool) { _updateAppFocus(true); });
     _oDevice.setScreenListener([this] { applyScreen(); });
     applyScreen();
 }
 
 CDeviceWindow::~CDeviceWindow() {
     _oScreens.setChangedListener(nullptr);
+    _oScreens.setAdvertListener(nullptr);
     _oDevice.setScreenListener(nullptr);
     if (!_pWindow) return;
     // The window may already be destroyed (by GTK at shutdown); the reference
@@ -483,8 +485,25 @@ void CDeviceWindow::pointerUp() {
 void CDeviceWindow::backKey() { CInput::injectBackKey(); }
 
 void CDeviceWindow::setFocus(bool bFocus) {
-    CDebug::log(std::string("simulator: focus ") + (bFocus ? "gained" : "lost"));
-    CScene::notifyFocus(bFocus);
+    _bWindowFocus = bFocus;
+    _updateAppFocus(false);
+}
+
+void CDeviceWindow::_updateAppFocus(bool bPost) {
+    const bool bCovered = _oScreens.advertCovers();
+    const bool bFocus = _bWindowFocus && !bCovered;
+    if (bFocus == _bAppFocus) return;
+    _bAppFocus = bFocus;
+    // Nothing of the window is needed when it arrives: it may be gone by then.
+    auto fnTell = [bFocus, bCovered] {
+        CDebug::log(std::string("simulator: focus ") + (bFocus ? "gained" : "lost") +
+                    (bCovered ? " (a full-screen advert covers the app)" : ""));
+        CScene::notifyFocus(bFocus);
+    };
+    if (bPost)
+        CMainThread::post(std::move(fnTell));
+    else
+        fnTell();
 }
 
 // --- Screen -----------------------------------------------------------------------------

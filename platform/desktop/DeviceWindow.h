@@ -6,8 +6,13 @@
 // frame loop runs on the window's frame clock at the shell's frame rate.
 // Keys (SimulatorKeys.h): Escape is the back key, Ctrl+N turns the network
 // on and off, Ctrl+Left / Ctrl+Right rotate the device, Ctrl+R swaps portrait
-// and landscape. Window focus changes are the app's focus changes (not in
-// automation mode, where only the "focus" command changes it).
+// and landscape. The app has the focus while the window has it (in
+// automation mode: while the "focus" command last said so; the window's own
+// changes are ignored there) and no full-screen advert covers it; the shell
+// hears each change once. A window focus change reaches the shell at once,
+// an advert's at the start of the next tick, in order with the SDK's events:
+// on show focus lost, then the advert's opening; on close the advert's
+// closed event (and what the shell does on it), then focus gained.
 //
 // Coordinates handed in and out are device pixels, origin top-left.
 // Main thread only.
@@ -59,7 +64,7 @@ public:
     void pointerMove(float x, float y);
     void pointerUp();
     void backKey();
-    // Focus gained or lost, as the app sees it.
+    // The window gained or lost the focus (or the automation says so).
     void setFocus(bool bFocus);
 
     // --- Screen --------------------------------------------------------------------
@@ -91,6 +96,8 @@ private:
     void _buildWidgets();
     void _updateStatus();
     void _handleKey(unsigned iKey, unsigned iModifiers, bool& bHandled);
+    // Tells the shell when the app's focus changed (bPost: at the next tick).
+    void _updateAppFocus(bool bPost);
 
     GtkApplication* _pApp;
     CDesktopDevice& _oDevice;
@@ -114,6 +121,8 @@ private:
     std::int64_t _iNextTickUs = 0;  // when the timer next ticks
     int _iStillTicks = 0;           // ticks in a row that left the drawing as it was
     bool _bPressOnScreens = false;  // the current press went to a simulated screen
+    bool _bWindowFocus = true;      // the window's focus (in automation mode the focus command's)
+    bool _bAppFocus = true;         // what the shell was last told
     Vec2 _vPointer{};
     std::string _szStatus;
     struct FrameHook {

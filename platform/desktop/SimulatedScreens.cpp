@@ -70,6 +70,10 @@ void CSimulatedScreens::_changed() {
     if (_fnChanged) _fnChanged();
 }
 
+void CSimulatedScreens::_advert(bool bCovers) {
+    if (_fnAdvert) _fnAdvert(bCovers);
+}
+
 void CSimulatedScreens::showBanner(const std::string& szText, int iHeightPx) {
     _bBanner = true;
     _szBannerText = szText;
@@ -90,6 +94,7 @@ bool CSimulatedScreens::showInterstitial(const std::string& szText, std::functio
     _szText = szText;
     _fnClosed = std::move(fnClosed);
     _changed();
+    _advert(true);
     return true;
 }
 
@@ -105,6 +110,7 @@ bool CSimulatedScreens::showVideo(const std::string& szText, int iSeconds, std::
     _iSecondsLeft = std::max(0, iSeconds);
     _iTimer = g_timeout_add(1000, reinterpret_cast<GSourceFunc>(&CSimulatedScreens::_onSecond), this);
     _changed();
+    _advert(true);
     return true;
 }
 
@@ -157,6 +163,7 @@ bool CSimulatedScreens::closeAd() {
         _fnClosed = nullptr;
         _endModal();
         if (fn) fn();
+        if (!advertCovers()) _advert(false);
         return true;
     }
     if (_eModal == EModal::Video) {
@@ -166,6 +173,7 @@ bool CSimulatedScreens::closeAd() {
         bool bRewarded = _bRewarded;
         _endModal();
         if (fn) fn(bRewarded);
+        if (!advertCovers()) _advert(false);
         return true;
     }
     return false;

@@ -3,6 +3,12 @@
 // button, a rewarded video with a countdown on real time and a close button,
 // a dialog with an accept and a cancel button, and short notices.
 //
+// An interstitial or a video covers the app as an advert's own screen does
+// on a device, so it takes the app's focus: the advert listener hears true
+// when one comes up (after the screen is up) and false when it has closed
+// (after its close callback ran, so an SDK's closed event is queued before
+// the focus comes back).
+//
 // The SDK layers (ads, sign-in, login) build on this; it knows nothing of the
 // shell. At most one full-screen screen (interstitial, video or dialog) is up
 // at a time: showing another while one is up is refused. Callbacks run on
@@ -43,6 +49,9 @@ public:
     bool showDialog(const std::string& szTitle, const std::string& szText, const std::string& szAccept,
                     const std::string& szCancel, std::function<void(bool bAccepted)> fnDone);
     EModal modal() const { return _eModal; }
+    // Whether an interstitial or a video covers the app.
+    bool advertCovers() const { return _eModal == EModal::Interstitial || _eModal == EModal::Video; }
+    void setAdvertListener(std::function<void(bool bCovers)> fn) { _fnAdvert = std::move(fn); }
     int videoSecondsLeft() const { return _iSecondsLeft; }
 
     // Closes the interstitial or video on screen as its close button would.
@@ -73,6 +82,7 @@ private:
     void _press(EButton eButton);
     void _endModal();
     void _changed();
+    void _advert(bool bCovers);
     static int _onSecond(void* pSelf);
     static int _onNoticeEnd(void* pSelf);
 
@@ -97,4 +107,5 @@ private:
     std::string _szNotice;
     unsigned _iNoticeTimer = 0;
     std::function<void()> _fnChanged;
+    std::function<void(bool)> _fnAdvert;
 };

@@ -149,35 +149,85 @@ class Fill(AdsMode):
                 # The page, right above the reserve, is not covered.
                 self.assertFalse(near(rows[height - reserve - 5][x], BANNER_YELLOW))
 
-    def test_interlevel_advert_shows_the_test_interstitial_until_closed(self):
-        self.wait_log_count("simulator: test interstitial loaded", 1)
-        before = self.log_count("simulator: test interstitial loaded")
+    def show_interstitial(self):
+        """The page asks for an interlevel advert; returns once it is on the screen
+        and the app has lost the focus to it."""
+        lost = self.log_count("simulator: focus lost")
         self.sim.eval("askInterstitial()")
-        self.sim.until('CallFromJS[{"action":"show_interlevel_ad"}]')
-        self.sim.ok("wait", ms=100)
-        self.assertTrue(self.sim.ok("state")["ads"]["interstitial"])
+        self.sim.poll(lambda: self.sim.ok("state")["ads"]["interstitial"], "the interstitial on the screen")
+        self.wait_log_count("simulator: focus lost", lost + 1)
+
+    def test_interlevel_advert_shows_the_test_interstitial_until_closed(self):
+        loaded = "simulator: test interstitial loaded"
+        self.wait_log_count(loaded, 1)
+        before = self.log_count(loaded)
+        gained = self.log_count("simulator: focus gained")
+        self.sim.calls()
+        self.show_interstitial()
+        # Its screen takes the app's focus, as an advert's own screen does on a device...
+        self.assertEqual(self.sim.calls(), ["unityToGamePause()"])
         self.sim.ok("ad", do="close")
         state = self.sim.ok("state")
         self.assertFalse(state["ads"]["interstitial"])
         self.assertEqual(state["timescale"], 1.0)
+        # ... and gives it back once closed.
+        self.wait_log_count("simulator: focus gained", gained + 1)
+        self.assertEqual(self.sim.calls(), ["unityToGameResume()"])
         # The next one is asked for at once on the close.
-        self.wait_log_count("simulator: test interstitial loaded", before + 1, ms=30000)
+        self.wait_log_count(loaded, before + 1, ms=30000)
+
+        # Focus lost elsewhere as well (the window's, here the focus command):
+        # one pause, and the resume only once both have come back.
+        self.show_interstitial()
+        self.sim.ok("focus", value=False)
+        self.addCleanup(self.sim.ok, "focus", value=True)
+        self.assertEqual(self.sim.calls(), ["unityToGamePause()"])
+        self.sim.ok("ad", do="close")
+        self.wait_log_count(loaded, before + 2, ms=30000)  # the close has been handled
+        self.assertEqual(self.sim.calls(), [])
+        self.sim.ok("focus", value=True)
+        self.assertEqual(self.sim.calls(), ["unityToGameResume()"])
+
+    def test_offline_adverts_fail_to_load_and_retry_until_the_network_returns(self):
+        loaded = "simulator: test interstitial loaded"
+        offline = "simulator: test interstitial not loaded: no network"
+        self.wait_log_count(loaded, 1)
+        loads = self.log_count(loaded)
+        self.sim.ok("network", value=False)
+        self.addCleanup(self.sim.ok, "network", value=True)
+        # The advert already loaded still shows; the next one, asked for on its close, cannot load.
+        self.show_interstitial()
+        self.sim.ok("ad", do="close")
+        self.wait_log_count(offline, 2)  # failed, asked for again after its delay, failed
+        self.assertEqual(self.log_count(loaded), loads)
+        self.sim.ok("network", value=True)
+        self.wait_log_count(loaded, loads + 1)
 
     def test_rewarded_video_answers_true_when_run_out_and_false_when_closed_early(self):
         self.wait_log_count(LOADED, 1)
         loads = self.log_count(LOADED)
         earned = self.log_count("_onRewardEarned")
+        gained = self.log_count("simulator: focus gained")
+        lost = self.log_count("simulator: focus lost")
+        self.sim.calls()
         before = self.ask_reward()
         self.sim.until("PLAY VIDEO")
-        self.sim.ok("wait", ms=100)
+        self.wait_log_count("simulator: focus lost", lost + 1)
         state = self.sim.ok("state")
         self.assertTrue(state["ads"]["rewarded"])
         self.assertEqual(state["timescale"], 0.0)  # the game is paused while it plays
         self.assertEqual(state["volume"], 0.0)
+        self.assertEqual(self.sim.calls(), ["unityToGamePause()"])  # the video takes the focus
         self.wait_log_count("_onRewardEarned", earned + 1, ms=30000)  # 5 s countdown, real time
         self.assertEqual(self.sim.eval("window.rewardAnswers.length"), before)  # not before the close
         self.sim.ok("ad", do="close")
         self.assert_answered_once(before, True)
+        # On the close the answer comes first, then the focus returns.
+        self.wait_log_count("simulator: focus gained", gained + 1)
+        calls = self.sim.calls()
+        self.assertEqual(len(calls), 2, calls)
+        self.assertTrue(calls[0].startswith("unityToGameRewardedEnded(true,"), calls)
+        self.assertEqual(calls[1], "unityToGameResume()")
 
         self.wait_log_count(LOADED, loads + 1)  # the next video, asked for on the close
         before = self.ask_reward()
@@ -193,6 +243,7 @@ class NoFill(AdsMode):
 
     def test_nothing_shows_and_every_rewarded_request_is_answered_false_once(self):
         self.wait_log_count("simulator: test rewarded video not filled", 2)  # failed, retried, failed
+        self.sim.calls()
         self.sim.eval("askInterstitial()")
         for _ in range(2):
             before = self.ask_reward()
@@ -201,6 +252,8 @@ class NoFill(AdsMode):
         state = self.sim.ok("state")
         self.assertEqual(state["ads"], {"banner": False, "interstitial": False, "rewarded": False})
         self.assertFalse(self.sim.send("ad", do="close")["ok"])
+        # No advert shown, so the focus never left.
+        self.assertNotIn("unityToGamePause()", self.sim.calls())
 
 
 class NoReward(AdsMode):

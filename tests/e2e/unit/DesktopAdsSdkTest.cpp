@@ -147,6 +147,93 @@ TEST_F(DesktopAdsSdk, AnAdvertOnScreenOutlivesTheShellsReference) {
     EXPECT_EQ(oLog.aEvents, (std::vector<std::string>{"loaded", "opening", "closed"}));
 }
 
+TEST_F(DesktopAdsSdk, AFullScreenAdvertCoversTheAppFromItsOpeningUntilAfterItsClosedEvent) {
+    CDesktopAdsSdk oSdk(oScreens, oDevice, EAdsMode::Fill, 0);
+    CEventLog oLog;
+    // Heard as the window hears it, handed to the next tick.
+    oScreens.setAdvertListener([&oLog](bool bCovers) {
+        CMainThread::post([&oLog, bCovers] { oLog.aEvents.emplace_back(bCovers ? "covered" : "uncovered"); });
+    });
+    auto pInterstitial = oSdk.createInterstitial("interstitial-id");
+    pInterstitial->setEvents({oLog.on("loaded"), {}, oLog.on("opening"), oLog.on("closed"), {}});
+    auto pRewarded = oSdk.createRewardedAd("rewarded-id");
+    pRewarded->setEvents(
+        {oLog.on("loaded"), {}, oLog.on("opening"), oLog.onError("failedToShow"), {}, oLog.on("closed")});
+    pInterstitial->loadAd(CAdRequest{});
+    pRewarded->loadAd(CAdRequest{});
+    pumpUntil([&] { return oLog.aEvents.size() == 2; });
+
+    const std::vector<std::string> aShown{"covered", "opening", "closed", "uncovered"};
+    for (const std::function<void()>& fnShow :
+         {std::function<void()>([&] { pInterstitial->show(); }), std::function<void()>([&] { pRewarded->show(); })}) {
+        oLog.aEvents.clear();
+        fnShow();
+        EXPECT_TRUE(oScreens.advertCovers());
+        pump();
+        EXPECT_TRUE(oScreens.closeAd());
+        EXPECT_FALSE(oScreens.advertCovers());
+        pump();
+        EXPECT_EQ(oLog.aEvents, aShown);
+    }
+
+    // Nothing shown, nothing covered: an interstitial closed unseen behind a dialog.
+    oLog.aEvents.clear();
+    pInterstitial = oSdk.createInterstitial("interstitial-id");
+    pInterstitial->setEvents({oLog.on("loaded"), {}, oLog.on("opening"), oLog.on("closed"), {}});
+    pInterstitial->loadAd(CAdRequest{});
+    pumpUntil([&] { return !oLog.aEvents.empty(); });
+    ASSERT_TRUE(oScreens.showDialog("Sign in", "?", "OK", "Cancel", [](bool) {}));
+    pInterstitial->show();
+    pump();
+    EXPECT_EQ(oLog.aEvents, (std::vector<std::string>{"loaded", "closed"}));
+    EXPECT_FALSE(oScreens.advertCovers());
+    oScreens.setAdvertListener(nullptr);
+}
+
+TEST_F(DesktopAdsSdk, WithoutNetworkEveryLoadFailsUntilItReturns) {
+    CDesktopAdsSdk oSdk(oScreens, oDevice, EAdsMode::Fill, 0);
+    CEventLog oBannerLog, oInterstitialLog, oRewardedLog;
+    auto pBanner = oSdk.createBannerView("banner-id", CAdSize::smartBanner(), EAdPosition::Bottom);
+    pBanner->setEvents({oBannerLog.on("loaded"), oBannerLog.onError("failed"), {}, {}, {}});
+    auto pInterstitial = oSdk.createInterstitial("interstitial-id");
+    pInterstitial->setEvents({oInterstitialLog.on("loaded"), oInterstitialLog.onError("failed"), {}, {}, {}});
+    auto pRewarded = oSdk.createRewardedAd("rewarded-id");
+    pRewarded->setEvents({oRewardedLog.on("loaded"), oRewardedLog.onError("failed"), {}, {}, {}, {}});
+    auto fnLoadAll = [&] {
+        pBanner->loadAd(CAdRequest{});
+        pInterstitial->loadAd(CAdRequest{});
+        pRewarded->loadAd(CAdRequest{});
+        pumpUntil([&] {
+            return !oBannerLog.aEvents.empty() && !oInterstitialLog.aEvents.empty() && !oRewardedLog.aEvents.empty();
+        });
+    };
+
+    oDevice.setNetworkReachable(false);
+    fnLoadAll();
+    const std::vector<std::string> aNetworkError{"failed:2"};
+    EXPECT_EQ(oBannerLog.aEvents, aNetworkError);
+    EXPECT_EQ(oInterstitialLog.aEvents, aNetworkError);
+    EXPECT_EQ(oRewardedLog.aEvents, aNetworkError);
+    EXPECT_FALSE(pRewarded->isLoaded());
+    EXPECT_FALSE(oScreens.bannerShown());
+
+    // A load that went out before the network went off fails all the same.
+    oDevice.setNetworkReachable(true);
+    pBanner->loadAd(CAdRequest{});
+    oDevice.setNetworkReachable(false);
+    pumpUntil([&] { return oBannerLog.aEvents.size() > 1; });
+    EXPECT_EQ(oBannerLog.aEvents.back(), "failed:2");
+
+    oDevice.setNetworkReachable(true);
+    for (CEventLog* p : {&oBannerLog, &oInterstitialLog, &oRewardedLog}) p->aEvents.clear();
+    fnLoadAll();
+    const std::vector<std::string> aLoaded{"loaded"};
+    EXPECT_EQ(oBannerLog.aEvents, aLoaded);
+    EXPECT_EQ(oInterstitialLog.aEvents, aLoaded);
+    EXPECT_EQ(oRewardedLog.aEvents, aLoaded);
+    EXPECT_TRUE(oScreens.bannerShown());
+}
+
 TEST_F(DesktopAdsSdk, ABusyScreenClosesTheInterstitialUnseenAndFailsTheVideo) {
     CDesktopAdsSdk oSdk(oScreens, oDevice, EAdsMode::Fill, 0);
     CEventLog oInterstitialLog, oRewardedLog;
