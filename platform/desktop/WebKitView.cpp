@@ -99,6 +99,10 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
             "  } };\n"
             "})();";
         // The shell's isolated world: the only place that sees the native handler.
+        // A text crosses to this process as UTF-8, which has no form for a lone
+        // surrogate (a text cut inside an emoji): made well formed first, each
+        // becomes U+FFFD instead of ending the text there. This world's String
+        // is its own, out of the page's reach.
         std::string szRelayScript =
             "(function(){\n"
             "  if (window.top !== window || location.origin !== " +
@@ -110,7 +114,7 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
             "  document.addEventListener(" +
             jsString(RELAY_EVENT) +
             ", function (e) {\n"
-            "    if (typeof e.detail === 'string') handler.postMessage(e.detail);\n"
+            "    if (typeof e.detail === 'string') handler.postMessage(e.detail.toWellFormed());\n"
             "  }, true);\n"
             "})();";
         // Allow lists match scheme and host (not the port); the scripts check the full origin.

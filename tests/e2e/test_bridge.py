@@ -69,6 +69,34 @@ class PageConsole(SimulatorTest):
         sim.until('CallFromJS[{"action":"trace","message":"e2e-channel"}]')
 
 
+class PageInput(SimulatorTest):
+    """What a page does with its own address and texts: the page stays, the text arrives whole."""
+
+    def start_game(self):
+        sim = self.start(site=build_site({"{home}/index.html": "probe_game.html",
+                                          "{home}/game/index.html": "probe_game.html"}))
+        sim.until("ENDSPLASHSCREEN")
+        sim.eval("location.href = 'game/'; true")
+        sim.poll(lambda: sim.state()["webview"]["url"].endswith("/game/") and sim.eval("typeof window.post"),
+                 "the game page loaded")
+        sim.post({"action": "game_init", "params": {"orientation": "portrait", "gamename": "probe"}})
+        sim.post({"action": "game_ready"})
+        sim.until("game_ready:")
+        return sim
+
+    def test_a_raw_lone_surrogate_does_not_cut_the_message(self):
+        sim = self.start(site=build_site({"{home}/index.html": "probe_game.html"}))
+        sim.until("ENDSPLASHSCREEN")
+        sim.lines()
+        # JSON.stringify would escape them; a page that builds its text by hand sends them raw.
+        sim.post('{"action":"trace","message":"a\ud800b\udc00c\ud83d\ude00d\ude00\ud83de-end"}')
+        sim.until("-end")
+        whole = "a\ufffdb\ufffdc\U0001f600d\ufffd\ufffde-end"
+        lines = sim.lines()
+        self.assertIn('CallFromJS[{"action":"trace","message":"%s"}]' % whole, lines)
+        self.assertIn(whole, lines)
+
+
 class OtherOrigins(SimulatorTest):
     def setUp(self):
         self.other_site = build_site({"frame.html": "<script src='probe.js' data-marker='e2e-other-port-frame'></script>",
