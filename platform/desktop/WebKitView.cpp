@@ -10,6 +10,7 @@
 #include <webkit/webkit.h>
 
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -446,6 +447,8 @@ void CWebKitView::_onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf) 
         // A first load that failed ends once without an address; its error
         // page then finishes with the address.
         if (szAddress.empty()) return;
+        // The end of a load handed to the link opener names the page that stayed, which did not load again.
+        if (std::exchange(p->_bLoadHandedOn, false)) return;
         p->_deliver([p, szAddress] {
             if (p->_fnLoaded) p->_fnLoaded(szAddress);
         });
@@ -474,6 +477,20 @@ int CWebKitView::_onLoadFailed(WebKitWebView*, int, const char* szURI, void* pEr
     auto* pErr = static_cast<GError*>(pError);
     // A load replaced by another one is no failure of the page.
     if (pErr && g_error_matches(pErr, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) return FALSE;
+    // An address the engine cannot show (market:, intent:, mailto:, tel:, ...)
+    // is for another app: the page stays as it is, and the address goes to the
+    // link opener, as a link the page asks the shell to open does. Only the
+    // top frame's loads report here.
+    const char* szScheme = szURI ? g_uri_peek_scheme(szURI) : nullptr;  // lower case, interned
+    if (szScheme && std::string_view(szScheme) != "http" && std::string_view(szScheme) != "https") {
+        p->_bLoadHandedOn = true;
+        std::string szAddress = szURI;
+        CDebug::log("webview: kept the page; " + szAddress + " goes to the link opener");
+        p->_deliver([szAddress] {
+            if (IApplication* pApp = CPlatform::application()) pApp->openURL(szAddress);
+        });
+        return TRUE;
+    }
     // Offline, the engine's message would name the unreachable proxy that simulates it.
     std::string szReason = !p->_bNetwork ? std::string("no network connection") : pErr ? pErr->message : "load failed";
     std::string szText = szReason + " (" + (szURI ? szURI : "") + ")";

@@ -13,7 +13,9 @@
 // once more that the committed page has the home origin.
 //
 // When the page's process ends the view says why (init's last callback) and
-// delivers no page call until the next page has committed.
+// delivers no page call until the next page has committed. A top-frame load
+// of an address the engine cannot show (not http or https) leaves the page as
+// it is and goes to the application's link opener.
 //
 // Every callback reaches the shell through the main-thread queue
 // (CMainThread), in the order the engine reported it; a page message with
@@ -121,6 +123,7 @@ private:
     bool _bVisible = true;
     bool _bNetwork = true;
     bool _bAnswerDialogs = false;
+    bool _bLoadHandedOn = false;            // the failing load went to the link opener; its end is no load
     std::optional<CUrlOrigin> _oCommitted;  // origin of the document on screen; none while no page is there
     CKeptTexts _oCalls{MAX_KEPT_CALL_BYTES};
     std::string _szGuardHead;                // opens the origin guard around each page call

@@ -84,6 +84,26 @@ class PageInput(SimulatorTest):
         sim.until("game_ready:")
         return sim
 
+    def test_an_address_for_another_app_leaves_the_game_running(self):
+        sim = self.start_game()
+        game_url = sim.state()["webview"]["url"]
+        sim.eval("window.ticks = 0; setInterval(function () { window.ticks++; }, 20); true")
+        for address in ("market://details?id=com.example.game", "intent://scan/#Intent;scheme=zxing;end",
+                        "mailto:team@example.com", "tel:+390000000"):
+            with self.subTest(address=address):
+                sim.lines()
+                ticks = sim.eval("window.ticks")
+                sim.eval("location.href = %s; true" % json.dumps(address))
+                sim.until("goes to the link opener")
+                # The link opener's own rules, as for "openlink": the simulator opens only http(s).
+                sim.until("simulator: refused to open " + address)
+                sim.poll(lambda: sim.eval("window.ticks") > ticks + 5, "the game's script runs on")
+                self.assertEqual(sim.state()["webview"]["url"], game_url)
+                self.assertEqual(sim.state()["state"], 3)
+                self.assertFalse([l for l in sim.lines() if l.startswith("CallOnError[")])
+                sim.post({"action": "trace", "message": "e2e-still-here"})
+                sim.until("e2e-still-here")
+
     def test_a_raw_lone_surrogate_does_not_cut_the_message(self):
         sim = self.start(site=build_site({"{home}/index.html": "probe_game.html"}))
         sim.until("ENDSPLASHSCREEN")
