@@ -1,6 +1,8 @@
 #include "app/Automation.h"
 
 #include "platform/desktop/DesktopDevice.h"
+#include "platform/desktop/DesktopFacebookSdk.h"
+#include "platform/desktop/DesktopGameServices.h"
 #include "platform/desktop/DesktopLog.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DeviceWindow.h"
@@ -266,6 +268,22 @@ void CAutomation::run(const std::string& szLine, Reply fnReply) {
         std::string szDo = pDo ? pDo->asString() : "";
         if (szDo != "accept" && szDo != "cancel") return fnReply(error("dialog needs \"do\": accept or cancel"));
         if (!_oPlatform.screens().answerDialog(szDo == "accept")) return fnReply(error("no dialog is shown"));
+        fnReply(OK);
+    } else if (szCmd == "facebook" || szCmd == "playgames") {
+        // The same modes as the options of the same names, in place of those in force.
+        const CJsonValue* pModes = o.get("modes");
+        if (!pModes || !pModes->isString()) return fnReply(error(szCmd + " needs \"modes\": a text such as \"ok\""));
+        std::string szWhy;
+        if (szCmd == "facebook") {
+            auto oFailures = CFacebookFailures::parse(pModes->asString(), szWhy);
+            if (!oFailures) return fnReply(error(szWhy));
+            _oPlatform.facebook().setFailures(*oFailures);
+        } else {
+            auto oFailures = CPlayGamesFailures::parse(pModes->asString(), szWhy);
+            if (!oFailures) return fnReply(error(szWhy));
+            _oPlatform.gameServices().setFailures(*oFailures);
+        }
+        CDebug::log("automation: " + szCmd + " modes now " + pModes->asString());
         fnReply(OK);
     } else if (szCmd == "log") {
         fnReply(takenReply("lines", _oPlatform.log().takeLines()));

@@ -93,21 +93,38 @@ void CDesktopFacebookSdk::activateApp() { CDebug::log("simulator: Facebook app a
 
 void CDesktopFacebookSdk::logInWithReadPermissions(const std::vector<std::string>& aPermissions,
                                                    ResultCallback fnDone) {
-    std::vector<std::string> aGranted;
-    for (const std::string& szPermission : aPermissions)
-        if (contains(KNOWN_PERMISSIONS, szPermission) && !contains(aGranted, szPermission))
-            aGranted.push_back(szPermission);
+    if (_oFailures.bLogin) {
+        // As the real SDK fails without the network or with a broken app set-up.
+        CDebug::log("simulator: Facebook login failed (a simulated failure)");
+        _deliver([fnDone = std::move(fnDone)] { fnDone(CFacebookResult{false, "Login failed (simulated)", ""}); });
+        return;
+    }
+    std::vector<std::string> aGranted, aDeclined;
+    for (const std::string& szPermission : aPermissions) {
+        if (!contains(KNOWN_PERMISSIONS, szPermission) || contains(aGranted, szPermission) ||
+            contains(aDeclined, szPermission))
+            continue;
+        (contains(_oFailures.aRefused, szPermission) ? aDeclined : aGranted).push_back(szPermission);
+    }
     _ask(
         "login", "Log in as " + _oProfile.szName + "?\nThe app asks for: " + joined(aPermissions, ", "), "Log in",
-        [this, aGranted](bool bAccepted) {
+        [this, aGranted, aDeclined](bool bAccepted) {
             if (!bAccepted) {
                 CDebug::log("simulator: Facebook login cancelled");
                 return CANCELLED;
             }
             _bLoggedIn = true;
             _aGranted = aGranted;
-            CDebug::log("simulator: Facebook logged in as " + _oProfile.szName + ", granted " + joined(aGranted, ","));
-            return CFacebookResult{false, "", "{\"granted_permissions\":\"" + joined(aGranted, ",") + "\"}"};
+            // Only known permission names get here: nothing in them to escape.
+            std::string szRaw = "{\"granted_permissions\":\"" + joined(aGranted, ",") + "\"";
+            std::string szLine =
+                "simulator: Facebook logged in as " + _oProfile.szName + ", granted " + joined(aGranted, ",");
+            if (!aDeclined.empty()) {
+                szRaw += ",\"declined_permissions\":\"" + joined(aDeclined, ",") + "\"";
+                szLine += "; refused " + joined(aDeclined, ",");
+            }
+            CDebug::log(szLine);
+            return CFacebookResult{false, "", szRaw + "}"};
         },
         std::move(fnDone));
 }
@@ -132,6 +149,11 @@ CGraphResult CDesktopFacebookSdk::answerGraph(const std::string& szQuery, EGraph
         return oResult;
     }
     for (const std::string& szField : split(szQuery.substr(s_szPrefix.size()), ',')) {
+        if (contains(_oFailures.aFailedFields, szField)) {
+            oResult.aFields.clear();
+            oResult.szError = "An unexpected error has occurred (a simulated failure of the field " + szField + ")";
+            return oResult;
+        }
         if (szField == "id") {
             oResult.aFields[szField] = _oProfile.szId;
         } else if (szField == "name" && contains(_aGranted, "public_profile")) {

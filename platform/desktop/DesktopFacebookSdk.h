@@ -9,7 +9,9 @@
 //               in the order asked. The Graph API answers GET "/me?fields=..."
 //               with the profile's id, name and (with "email" granted) e-mail
 //               address; anything else is an error. Initialisation always
-//               succeeds. Nothing is stored between runs.
+//               succeeds. Nothing is stored between runs. Failures of the
+//               real SDK are produced on request (CFacebookFailures): refused
+//               permissions, failed Graph fields, failed logins.
 // DEPENDENCIES  CSimulatedScreens, the scene's main-thread queue.
 //
 // Every answer is handed to the main thread with CMainThread::post, as the
@@ -18,6 +20,7 @@
 // written to the debug log. Main thread only.
 #pragma once
 
+#include "platform/desktop/DesktopOptions.h"
 #include "platform/sdk/IFacebookSdk.h"
 
 #include <functional>
@@ -57,6 +60,8 @@ public:
     // The Graph answer to szQuery for this profile and these permissions
     // (what graphRequest delivers).
     CGraphResult answerGraph(const std::string& szQuery, EGraphMethod eMethod) const;
+    // The failures produced from now on (none at first).
+    void setFailures(CFacebookFailures oFailures) { _oFailures = std::move(oFailures); }
 
 private:
     // Runs fn on the main thread at the next tick, unless this backend is gone by then.
@@ -69,6 +74,7 @@ private:
 
     CSimulatedScreens& _oScreens;
     Profile _oProfile;
+    CFacebookFailures _oFailures;
     std::shared_ptr<bool> _pAlive = std::make_shared<bool>(true);
     bool _bInitialized = false;
     HideAppCallback _fnHideApp;

@@ -60,6 +60,14 @@ void CDesktopGameServices::activate() {
 // --- Sign-in ----------------------------------------------------------------------------------
 
 void CDesktopGameServices::authenticate(SuccessCallback fnDone) {
+    if (_oFailures.bSignIn) {
+        // As a sign-in fails without the network or with a broken app set-up:
+        // whoever was signed in is not any more.
+        _bAuthenticated = false;
+        CDebug::log("simulator: Play Games sign-in failed (a simulated failure)");
+        _deliver([fnDone = std::move(fnDone)] { fnDone(false); });
+        return;
+    }
     if (_bAuthenticated) {
         // Play Games signs a signed-in player in again without asking.
         _deliver([fnDone = std::move(fnDone)] { fnDone(true); });
@@ -86,6 +94,11 @@ void CDesktopGameServices::authenticate(SuccessCallback fnDone) {
 // --- Achievements ---------------------------------------------------------------------------------
 
 void CDesktopGameServices::reportProgress(const std::string& szAchievementId, double fPercent, SuccessCallback fnDone) {
+    if (_bAuthenticated && _oFailures.bAchievements) {
+        CDebug::log("simulator: Play Games report of " + szAchievementId + " failed (a simulated failure)");
+        _deliver([fnDone = std::move(fnDone)] { fnDone(false); });
+        return;
+    }
     CAchievementInfo* pAchievement = _bAuthenticated ? _find(szAchievementId) : nullptr;
     if (!pAchievement) {
         CDebug::log("simulator: Play Games report of " + szAchievementId + " refused (" +
@@ -106,6 +119,10 @@ void CDesktopGameServices::reportProgress(const std::string& szAchievementId, do
 void CDesktopGameServices::loadAchievements(AchievementsCallback fnDone) {
     // A player who is not signed in has no list to load.
     std::vector<CAchievementInfo> aList = _bAuthenticated ? _aAchievements : std::vector<CAchievementInfo>{};
+    if (_bAuthenticated && _oFailures.bAchievements) {
+        CDebug::log("simulator: Play Games achievements did not load (a simulated failure)");
+        aList.clear();
+    }
     _deliver([fnDone = std::move(fnDone), aList = std::move(aList)] { fnDone(aList); });
 }
 

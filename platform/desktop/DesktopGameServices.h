@@ -6,7 +6,9 @@
 // LIMITATIONS   no Play Games. The local player is "Test Player"; the
 //               achievements are the build's ids, none completed at start, and
 //               a report at 100 % or more completes one. Nothing is stored
-//               between runs. The achievements screen is a notice.
+//               between runs. The achievements screen is a notice. Failures
+//               of the real service are produced on request
+//               (CPlayGamesFailures): failed sign-ins, failed achievement calls.
 // DEPENDENCIES  CSimulatedScreens, the device (the local date of a report),
 //               the scene's main-thread queue.
 //
@@ -15,6 +17,7 @@
 // answers of a destroyed backend are dropped. Main thread only.
 #pragma once
 
+#include "platform/desktop/DesktopOptions.h"
 #include "platform/sdk/IGameServicesSdk.h"
 
 #include <functional>
@@ -44,6 +47,9 @@ public:
     void loadAchievements(AchievementsCallback fnDone) override;
     void showAchievementsUI() override;
 
+    // The failures produced from now on (none at first).
+    void setFailures(const CPlayGamesFailures& oFailures) { _oFailures = oFailures; }
+
 private:
     // Runs fn on the main thread at the next tick, unless this backend is gone by then.
     void _deliver(std::function<void()> fn);
@@ -54,6 +60,7 @@ private:
     std::shared_ptr<bool> _pAlive = std::make_shared<bool>(true);
     std::vector<CAchievementInfo> _aAchievements;
     CGamesClientConfiguration _oConfiguration;
+    CPlayGamesFailures _oFailures;
     bool _bInitialized = false;
     bool _bDebugLog = false;
     bool _bAuthenticated = false;

@@ -100,6 +100,22 @@ const COption OPTIONS[] = {
              }
          return "--ads wants fill, nofill, noreward or failshow, not '" + sz + "'";
      }},
+    {"--facebook", "MODES", "Facebook failures: refuse:PERMISSION, fail:FIELD, faillogin, joined by \",\" (default ok)",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         std::string szError;
+         auto oFailures = CFacebookFailures::parse(sz, szError);
+         if (!oFailures) return "--facebook: " + szError;
+         o.oFacebook = *oFailures;
+         return {};
+     }},
+    {"--playgames", "MODES", "Play Games failures: failsignin, failachievements, joined by \",\" (default ok)",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         std::string szError;
+         auto oFailures = CPlayGamesFailures::parse(sz, szError);
+         if (!oFailures) return "--playgames: " + szError;
+         o.oPlayGames = *oFailures;
+         return {};
+     }},
     {"--site", "DIR", "folder served at the home page address (default: bundled site/)",
      [](CDesktopOptions& o, const std::string& sz) -> std::string {
          o.szSiteDir = sz;
@@ -145,6 +161,42 @@ const COption* findOption(const std::string& szName) {
 }
 
 }  // namespace
+
+std::optional<CFacebookFailures> CFacebookFailures::parse(const std::string& szModes, std::string& szError) {
+    CFacebookFailures o;
+    for (const std::string& szMode : splitList(szModes)) {
+        const auto iColon = szMode.find(':');
+        const std::string szWord = szMode.substr(0, iColon);
+        const std::string szName = iColon == std::string::npos ? "" : szMode.substr(iColon + 1);
+        if (szMode == "faillogin") {
+            o.bLogin = true;
+        } else if (szWord == "refuse" && !szName.empty()) {
+            o.aRefused.push_back(szName);
+        } else if (szWord == "fail" && !szName.empty()) {
+            o.aFailedFields.push_back(szName);
+        } else if (szMode != "ok") {
+            szError =
+                "the modes are ok, refuse:PERMISSION, fail:FIELD and faillogin, joined by \",\"; not '" + szMode + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::optional<CPlayGamesFailures> CPlayGamesFailures::parse(const std::string& szModes, std::string& szError) {
+    CPlayGamesFailures o;
+    for (const std::string& szMode : splitList(szModes)) {
+        if (szMode == "failsignin") {
+            o.bSignIn = true;
+        } else if (szMode == "failachievements") {
+            o.bAchievements = true;
+        } else if (szMode != "ok") {
+            szError = "the modes are ok, failsignin and failachievements, joined by \",\"; not '" + szMode + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
 
 const char* CDesktopOptions::adsModeName(EAdsMode eMode) {
     switch (eMode) {

@@ -16,6 +16,27 @@
 // Outcome every simulated ad load and show takes (read by the simulated ads SDK).
 enum class EAdsMode { Fill, NoFill, NoReward, FailShow };
 
+// Failures the simulated Facebook SDK produces, as the real one can (read by
+// it; the automation's "facebook" command replaces them).
+struct CFacebookFailures {
+    std::vector<std::string> aRefused;       // refuse:P  permissions an accepted login does not grant
+    std::vector<std::string> aFailedFields;  // fail:F    Graph fields whose request fails
+    bool bLogin = false;                     // faillogin every login fails with an error, without a dialog
+
+    // The failures a text of modes names ("ok" or empty: none). None, with
+    // the reason in szError, on a word it does not know.
+    static std::optional<CFacebookFailures> parse(const std::string& szModes, std::string& szError);
+};
+
+// Failures the simulated Play Games produces (read by it; the automation's
+// "playgames" command replaces them).
+struct CPlayGamesFailures {
+    bool bSignIn = false;        // failsignin        every sign-in fails, without a dialog
+    bool bAchievements = false;  // failachievements  reports fail, the list loads empty
+
+    static std::optional<CPlayGamesFailures> parse(const std::string& szModes, std::string& szError);
+};
+
 struct CDesktopOptions {
     int iScreenWidth = 1080;
     int iScreenHeight = 1920;
@@ -25,6 +46,8 @@ struct CDesktopOptions {
     std::string szAppVersion;  // empty: the project version
     std::vector<std::string> aInstalled;
     EAdsMode eAds = EAdsMode::Fill;
+    CFacebookFailures oFacebook;
+    CPlayGamesFailures oPlayGames;
     std::string szSiteDir;  // empty: the bundled site
     std::string szDataDir;  // empty: $XDG_DATA_HOME/zuna-shell
     bool bControl = false;

@@ -70,7 +70,9 @@ CDesktopPlatform::CDesktopPlatform(GtkApplication* pApp, const CDesktopOptions& 
         std::vector<std::string>{ZUNA_ACHIEVEMENTS_ID_WELCOME, ZUNA_ACHIEVEMENTS_ID_BEGINNER,
                                  ZUNA_ACHIEVEMENTS_ID_INTERMEDIATE, ZUNA_ACHIEVEMENTS_ID_ADVANCED,
                                  ZUNA_ACHIEVEMENTS_ID_MASTER, ZUNA_ACHIEVEMENTS_ID_FAST});
+    _pGameServices->setFailures(oOptions.oPlayGames);
     _pFacebook = std::make_unique<CDesktopFacebookSdk>(*_pScreens);
+    _pFacebook->setFailures(oOptions.oFacebook);
     _pDevice->setNetworkListener([this](bool bOn) {
         if (CWebKitView* pView = webView()) pView->setNetworkAvailable(bOn);
     });

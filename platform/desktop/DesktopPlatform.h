@@ -57,6 +57,8 @@ public:
     CSimulatedScreens& screens() { return *_pScreens; }
     CGstAudio& audio() { return *_pAudio; }
     CDesktopApplication& application() { return *_pApplication; }
+    CDesktopFacebookSdk& facebook() { return *_pFacebook; }
+    CDesktopGameServices& gameServices() { return *_pGameServices; }
     // The web view on screen, or null before the shell created it.
     CWebKitView* webView() const;
 

@@ -17,15 +17,17 @@ FAST = "CgkIq7LmR2vTEAIQCQ"
 WELCOME = "CgkIq7LmR2vTEAIQBA"
 
 
-class Services(unittest.TestCase):
-    """One simulator for the module; each test leaves no dialog up."""
+class ServicesPage(unittest.TestCase):
+    """One simulator (with OPTIONS) for the class on the services page; each test leaves no dialog up."""
+
+    OPTIONS = ()
 
     @classmethod
     def setUpClass(cls):
         site = build_site({"{home}/index.html": "services_home.html",
                            "sdk/zuna-sdk.js": sdk_file("zuna-sdk.js"),
                            "sdk/zuna-services.js": sdk_file("zuna-services.js")})
-        cls.sim = Simulator(site=site)
+        cls.sim = Simulator(*cls.OPTIONS, site=site)
         try:
             cls.sim.until("e2e-services-page function")
         except Exception:
@@ -52,6 +54,8 @@ class Services(unittest.TestCase):
         self.sim.ok("log")
         self.sim.eval(js)
 
+
+class Services(ServicesPage):
     def test_play_games_sign_in_achievements_and_their_screen(self):
         sim = self.sim
         # Signed out, a check reports nothing.
@@ -123,6 +127,69 @@ class Services(unittest.TestCase):
         sim.until("simulator: Facebook logged out")
         self.ask("share", "ZunaSDK.facebookShare(5)")
         self.answered("share", "false")
+
+
+
+class ServiceFailures(ServicesPage):
+    """The simulated services failing as the real ones can, set by option and by command."""
+
+    OPTIONS = ("--facebook", "refuse:email")
+
+    def login_calls(self):
+        return [c for c in self.sim.calls() if c.startswith("unityToGameOnFacebookLogin(")]
+
+    def test_facebook_login_without_the_email_or_its_answer_is_answered_once_and_sends_no_report(self):
+        sim = self.sim
+        # The e-mail permission refused: the page is answered once the name is in; no report.
+        sim.calls()
+        self.ask("login", "ZunaSDK.facebookLogin()")
+        self.dialog("simulator: Facebook login dialog shown", "accept")
+        self.answered("login", "true")
+        sim.until("CFacebookManager: no e-mail address in this login; user-info report not sent")
+        log = sim.log_text()
+        self.assertIn("simulator: Facebook logged in as Test Player, granted public_profile,user_friends; "
+                      "refused email", log)
+        self.assertIn("\nname:Test Player\n", log)
+        self.assertEqual(len(self.login_calls()), 1)
+
+        # Granted, but its answer (the last to come) fails: the same.
+        self.assertEqual(sim.ok("facebook", modes="fail:email")["ok"], True)
+        self.post("ZunaSDK.facebookLogout()")
+        sim.until("simulator: Facebook logged out")
+        self.ask("login", "ZunaSDK.facebookLogin()")
+        self.dialog("simulator: Facebook login dialog shown", "accept")
+        self.answered("login", "true")
+        sim.until("CFacebookManager: no e-mail address in this login; user-info report not sent")
+        log = sim.log_text()
+        self.assertIn("simulator: Facebook Graph /me?fields=email failed", log)
+        self.assertNotIn("---->", log)
+        self.assertEqual(len(self.login_calls()), 1)
+
+        # A login that fails outright answers false, without a dialog.
+        sim.ok("facebook", modes="faillogin")
+        self.ask("login", "ZunaSDK.facebookLogin()")
+        self.answered("login", "false")
+        self.assertIn("simulator: Facebook login failed (a simulated failure)", sim.log_text())
+        self.assertEqual(sim.send("facebook", modes="refuse")["ok"], False)
+        sim.ok("facebook", modes="ok")
+
+    def test_play_games_sign_in_and_achievement_calls_fail_on_command(self):
+        sim = self.sim
+        sim.ok("playgames", modes="failsignin")
+        self.ask("signin", "ZunaSDK.signIn()")
+        self.answered("signin", "false")
+        self.assertIn("simulator: Play Games sign-in failed (a simulated failure)", sim.log_text())
+        self.assertEqual(sim.send("dialog", **{"do": "accept"})["ok"], False, "a dialog was shown")
+
+        sim.ok("playgames", modes="failachievements")
+        self.ask("signin", "ZunaSDK.signIn()")
+        self.dialog("simulator: Play Games sign-in dialog shown", "accept")
+        self.answered("signin", "true")
+        self.post("ZunaSDK.checkAchievement(%r)" % WELCOME)
+        sim.until("simulator: Play Games report of %s failed (a simulated failure)" % WELCOME)
+        sim.ok("playgames", modes="ok")
+        self.post("ZunaSDK.checkAchievement(%r)" % WELCOME)
+        sim.until("simulator: Play Games achievement %s reported at 100%%" % WELCOME)
 
 
 if __name__ == "__main__":

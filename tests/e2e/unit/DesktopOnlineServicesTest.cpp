@@ -178,6 +178,78 @@ TEST_F(DesktopOnlineServicesTest, GraphAnswersComeFromTheTestProfile) {
     for (const std::string& szLine : lines()) EXPECT_EQ(szLine.find(oProfile.szEmail), std::string::npos) << szLine;
 }
 
+TEST_F(DesktopOnlineServicesTest, FacebookFailuresAsTheRealSdkGivesThem) {
+    CDesktopFacebookSdk oFacebook(oScreens);
+    std::vector<CFacebookResult> aResults;
+    auto fnResult = [&](const CFacebookResult& o) { aResults.push_back(o); };
+
+    // A refused permission is left out of the grant and named as declined.
+    oFacebook.setFailures(CFacebookFailures{{"email"}, {"name"}, false});
+    oFacebook.logInWithReadPermissions({"public_profile", "email", "user_friends"}, fnResult);
+    ASSERT_TRUE(oScreens.answerDialog(true));
+    deliver();
+    ASSERT_EQ(aResults.size(), 1u);
+    EXPECT_TRUE(aResults[0].succeeded());
+    EXPECT_EQ(oFacebook.grantedPermissions(), (std::vector<std::string>{"public_profile", "user_friends"}));
+    EXPECT_EQ(aResults[0].szRawResult,
+              "{\"granted_permissions\":\"public_profile,user_friends\",\"declined_permissions\":\"email\"}");
+    EXPECT_TRUE(logged("granted public_profile,user_friends; refused email"));
+    // A failed field fails its request, alone or among others; the others answer.
+    EXPECT_NE(oFacebook.answerGraph("/me?fields=name", EGraphMethod::Get).szError, "");
+    EXPECT_NE(oFacebook.answerGraph("/me?fields=id,name", EGraphMethod::Get).szError, "");
+    EXPECT_EQ(oFacebook.answerGraph("/me?fields=id", EGraphMethod::Get).szError, "");
+
+    // A failed login fails at once, without a dialog.
+    oFacebook.setFailures(CFacebookFailures{{}, {}, true});
+    oFacebook.logInWithReadPermissions({"public_profile"}, fnResult);
+    EXPECT_EQ(oScreens.modal(), CSimulatedScreens::EModal::None);
+    EXPECT_EQ(aResults.size(), 1u) << "answered outside the main-thread queue";
+    deliver();
+    ASSERT_EQ(aResults.size(), 2u);
+    EXPECT_FALSE(aResults[1].bCancelled);
+    EXPECT_NE(aResults[1].szError, "");
+
+    // No failures any more: everything asked for is granted again.
+    oFacebook.setFailures({});
+    oFacebook.logInWithReadPermissions({"public_profile", "email"}, fnResult);
+    ASSERT_TRUE(oScreens.answerDialog(true));
+    deliver();
+    EXPECT_EQ(oFacebook.grantedPermissions(), (std::vector<std::string>{"public_profile", "email"}));
+    EXPECT_EQ(oFacebook.answerGraph("/me?fields=name", EGraphMethod::Get).szError, "");
+}
+
+TEST_F(DesktopOnlineServicesTest, PlayGamesFailuresAsTheRealServiceGivesThem) {
+    CDesktopGameServices oGames(oScreens, oDevice, IDS);
+    std::vector<bool> aAnswers;
+    auto fnAnswer = [&](bool b) { aAnswers.push_back(b); };
+    oGames.authenticate(fnAnswer);
+    ASSERT_TRUE(oScreens.answerDialog(true));
+    deliver();
+
+    // Achievement calls fail and change nothing.
+    oGames.setFailures(CPlayGamesFailures{false, true});
+    oGames.reportProgress(IDS[0], 100.0, fnAnswer);
+    std::vector<CAchievementInfo> aList = {{"x", 1, true, ""}};
+    oGames.loadAchievements([&](const std::vector<CAchievementInfo>& a) { aList = a; });
+    deliver();
+    EXPECT_EQ(aAnswers, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(aList.empty());
+    oGames.setFailures({});
+    oGames.loadAchievements([&](const std::vector<CAchievementInfo>& a) { aList = a; });
+    deliver();
+    ASSERT_EQ(aList.size(), 2u);
+    EXPECT_FALSE(aList[0].bCompleted) << "a failed report completed it";
+
+    // A failed sign-in asks nothing and leaves the player signed out.
+    oGames.setFailures(CPlayGamesFailures{true, false});
+    oGames.authenticate(fnAnswer);
+    EXPECT_EQ(oScreens.modal(), CSimulatedScreens::EModal::None);
+    deliver();
+    EXPECT_EQ(aAnswers, (std::vector<bool>{true, false, false}));
+    EXPECT_FALSE(oGames.isAuthenticated());
+    EXPECT_TRUE(logged("simulator: Play Games sign-in failed (a simulated failure)"));
+}
+
 TEST_F(DesktopOnlineServicesTest, ShareAndRequestDialogs) {
     CDesktopFacebookSdk oFacebook(oScreens);
     std::vector<CFacebookResult> aResults;

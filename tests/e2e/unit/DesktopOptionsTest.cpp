@@ -121,3 +121,28 @@ TEST(DesktopOptions, UsageListsEveryOption) {
           "--ads MODE", "--site DIR", "--data-dir DIR", "--control", "--log FILE", "--perf", "--help"})
         EXPECT_NE(szUsage.find(sz), std::string::npos) << sz;
 }
+
+TEST(DesktopOptions, ServiceFailureModes) {
+    auto o = parse({"--facebook", "refuse:email,fail:name,,refuse:user_friends,faillogin", "--playgames=failsignin"});
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->oFacebook.aRefused, (std::vector<std::string>{"email", "user_friends"}));
+    EXPECT_EQ(o->oFacebook.aFailedFields, std::vector<std::string>{"name"});
+    EXPECT_TRUE(o->oFacebook.bLogin);
+    EXPECT_TRUE(o->oPlayGames.bSignIn);
+    EXPECT_FALSE(o->oPlayGames.bAchievements);
+
+    auto oNone = parse({"--facebook", "ok", "--playgames", "ok"});
+    ASSERT_TRUE(oNone);
+    EXPECT_TRUE(oNone->oFacebook.aRefused.empty() && oNone->oFacebook.aFailedFields.empty());
+    EXPECT_FALSE(oNone->oFacebook.bLogin || oNone->oPlayGames.bSignIn || oNone->oPlayGames.bAchievements);
+
+    for (const std::vector<std::string>& aArgs : std::vector<std::vector<std::string>>{{"--facebook", "refuse"},
+                                                                                       {"--facebook", "refuse:"},
+                                                                                       {"--facebook", "deny:email"},
+                                                                                       {"--playgames", "failreport"},
+                                                                                       {"--playgames", "ok,fail"}}) {
+        std::string szError;
+        EXPECT_FALSE(parse(aArgs, &szError)) << aArgs[1];
+        EXPECT_EQ(szError.rfind(aArgs[0] + ": the modes are", 0), 0u) << szError;
+    }
+}
