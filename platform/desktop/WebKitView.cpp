@@ -9,6 +9,8 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -35,6 +37,17 @@ struct CallState {
 
 // How long a picture of the page waits for the engine before it takes the frame shown.
 constexpr unsigned SNAPSHOT_WAIT_MS = 5000;
+
+// Whether the engine can draw on a GPU: a DRM render node is there and GL is
+// not forced onto the software renderer.
+bool hasGpu() {
+    if (const char* szSoftware = std::getenv("LIBGL_ALWAYS_SOFTWARE"); szSoftware && *szSoftware && *szSoftware != '0')
+        return false;
+    std::error_code oError;
+    for (const auto& oEntry : std::filesystem::directory_iterator("/dev/dri", oError))
+        if (oEntry.path().filename().string().starts_with("renderD")) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -149,6 +162,15 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
     webkit_settings_set_enable_write_console_messages_to_stdout(pSettings, FALSE);
     webkit_settings_set_enable_developer_extras(pSettings, TRUE);
     webkit_settings_set_media_playback_requires_user_gesture(pSettings, FALSE);
+    // Without a GPU the engine's GL is Mesa's software renderer, in which the
+    // page's process can crash while a canvas game starts: pages are then
+    // drawn without hardware acceleration.
+    if (!hasGpu()) {
+        webkit_settings_set_hardware_acceleration_policy(pSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        CDebug::log(
+            "webview: no GPU (no render node in /dev/dri, or software GL asked for): pages are drawn without "
+            "hardware acceleration");
+    }
     GdkRGBA oWhite{1, 1, 1, 1};
     webkit_web_view_set_background_color(_pView, &oWhite);
 

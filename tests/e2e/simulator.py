@@ -182,14 +182,17 @@ def with_display(argv):
 
 
 def processes_named(pid, name):
-    """pid and its descendants whose command name (cut to 15 characters, as
-    the kernel keeps it) is name, nearest first."""
+    """pid and its running descendants whose command name (cut to 15
+    characters, as the kernel keeps it) is name, nearest first."""
     found, todo = [], [pid]
     while todo:
         current = todo.pop(0)
         try:
+            with open(f"/proc/{current}/stat") as f:
+                # The state follows the name in parentheses; a zombie has ended already.
+                ended = f.read().rsplit(")", 1)[1].split()[0] in "ZX"
             with open(f"/proc/{current}/comm") as f:
-                if f.read().strip() == name[:15]:
+                if f.read().strip() == name[:15] and not ended:
                     found.append(current)
             for task in os.listdir(f"/proc/{current}/task"):
                 with open(f"/proc/{current}/task/{task}/children") as f:

@@ -73,6 +73,10 @@ class PageProcess(SimulatorTest):
         sim.open_game("comet-run")
         self.assertEqual(sim.state()["state"], 3)
 
+    def test_software_gl_draws_pages_without_hardware_acceleration(self):
+        sim = self.start(env={"LIBGL_ALWAYS_SOFTWARE": "1"})
+        sim.until("pages are drawn without hardware acceleration", 10000)
+
 
 if __name__ == "__main__":
     unittest.main()
