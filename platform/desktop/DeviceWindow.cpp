@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopDevice.h"
 #include "platform/desktop/DesktopLog.h"
+#include "platform/desktop/SceneWidget.h"
 #include "platform/desktop/SimulatedScreens.h"
 #include "platform/desktop/SimulatorKeys.h"
 #include "platform/desktop/WebKitView.h"
@@ -105,6 +106,7 @@ CDeviceWindow::~CDeviceWindow() {
     g_signal_handlers_disconnect_by_data(_pWindow, this);
     _stopTimer();
     if (!_bWindowDestroyed) {
+        sceneWidgetSetDraw(_pSceneArea, nullptr, nullptr);
         if (_iTickId) gtk_widget_remove_tick_callback(_pSceneArea, _iTickId);
         gtk_window_destroy(_pWindow);
     }
@@ -143,16 +145,15 @@ void CDeviceWindow::_buildWidgets() {
     gtk_widget_add_css_class(_pOverlay, "zuna-screen");
     gtk_widget_set_overflow(_pOverlay, GTK_OVERFLOW_HIDDEN);
 
-    _pSceneArea = gtk_drawing_area_new();
-    gtk_drawing_area_set_draw_func(
-        GTK_DRAWING_AREA(_pSceneArea),
-        [](GtkDrawingArea*, cairo_t* cr, int, int, gpointer pSelf) {
+    _pSceneArea = sceneWidgetNew();
+    sceneWidgetSetDraw(
+        _pSceneArea,
+        [](GdkSnapshot* pSnapshot, int, int, void* pSelf) {
             auto* p = static_cast<CDeviceWindow*>(pSelf);
-            cairo_scale(cr, p->_fScale, p->_fScale);
-            p->_oCanvas.draw(cr, CRenderer::lastFrame(), p->_oDevice.screenWidth(), p->_oDevice.screenHeight(),
-                             gtk_widget_get_scale_factor(p->_pSceneArea));
+            p->_oCanvas.snapshot(pSnapshot, CRenderer::lastFrame(), p->_oDevice.screenWidth(),
+                                 p->_oDevice.screenHeight(), p->_fScale, gtk_widget_get_scale_factor(p->_pSceneArea));
         },
-        this, nullptr);
+        this);
     gtk_overlay_set_child(GTK_OVERLAY(_pOverlay), _pSceneArea);
 
     _pTopLayer = gtk_drawing_area_new();
@@ -538,7 +539,7 @@ void CDeviceWindow::screenshot(const std::string& szFile, std::function<void(boo
     int iW = _oDevice.screenWidth(), iH = _oDevice.screenHeight();
     cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iW, iH);
     cairo_t* cr = cairo_create(pSurface);
-    _oCanvas.draw(cr, CRenderer::lastFrame(), iW, iH);
+    _drawSceneAtDeviceSize(pSurface);
 
     std::array<int, 4> aMargins{0, 0, 0, 0};
     bool bWeb = _pWebView && _pWebView->visible() && _pWebView->widget();
@@ -579,4 +580,37 @@ void CDeviceWindow::screenshot(const std::string& szFile, std::function<void(boo
         _pWebView->snapshot(fnFinish);
     else
         fnFinish(nullptr);
+}
+
+void CDeviceWindow::_drawSceneAtDeviceSize(cairo_surface_t* pSurface) {
+    const int iW = cairo_image_surface_get_width(pSurface), iH = cairo_image_surface_get_height(pSurface);
+    GskRenderNode* pNode = _oCanvas.node(CRenderer::lastFrame(), iW, iH);
+    if (!pNode) return;
+    // The window's own renderer draws the picture, as it draws the window;
+    // before the window has one, a cairo renderer of the picture's own.
+    GskRenderer* pRenderer = gtk_native_get_renderer(GTK_NATIVE(_pWindow));
+    GskRenderer* pOwn = nullptr;
+    if (!pRenderer) {
+        pOwn = gsk_cairo_renderer_new();
+        if (!gsk_renderer_realize(pOwn, nullptr, nullptr)) {
+            g_object_unref(pOwn);
+            pOwn = nullptr;
+        }
+        pRenderer = pOwn;
+    }
+    if (pRenderer) {
+        graphene_rect_t oViewport;
+        graphene_rect_init(&oViewport, 0, 0, static_cast<float>(iW), static_cast<float>(iH));
+        GdkTexture* pTexture = gsk_renderer_render_texture(pRenderer, pNode, &oViewport);
+        cairo_surface_flush(pSurface);
+        gdk_texture_download(pTexture, cairo_image_surface_get_data(pSurface),
+                             static_cast<gsize>(cairo_image_surface_get_stride(pSurface)));
+        cairo_surface_mark_dirty(pSurface);
+        g_object_unref(pTexture);
+    }
+    if (pOwn) {
+        gsk_renderer_unrealize(pOwn);
+        g_object_unref(pOwn);
+    }
+    gsk_render_node_unref(pNode);
 }

@@ -30,6 +30,7 @@ typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkFrameClock GdkFrameClock;
 typedef struct _GSource GSource;
+typedef struct _cairo_surface cairo_surface_t;
 
 class CDesktopDevice;
 class CSimulatedScreens;
@@ -94,6 +95,8 @@ private:
     void _tickAt(std::int64_t iNowUs);
     void _tick(float fDelta);
     void _buildWidgets();
+    // The scene at device pixels into pSurface (an ARGB32 image of the screen's size).
+    void _drawSceneAtDeviceSize(cairo_surface_t* pSurface);
     void _updateStatus();
     void _handleKey(unsigned iKey, unsigned iModifiers, bool& bHandled);
     // Tells the shell when the app's focus changed (bPost: at the next tick).

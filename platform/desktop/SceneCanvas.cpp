@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <gtk/gtk.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -14,6 +15,10 @@
 #include <cstdio>
 
 namespace {
+
+// Texts kept beyond those of the last drawing (a sliding or fading text is
+// drawn anew at each step).
+constexpr std::size_t KEPT_TEXTS = 256;
 
 // Scene rectangle (lower-left corner, y up) to a device-pixel rectangle (top-left, y down).
 Rect toPixels(const Rect& rWorld) {
@@ -28,57 +33,116 @@ void setColor(cairo_t* cr, const Color& c, float fAlpha = 1.0f) {
 
 int clampByte(float f) { return std::clamp(static_cast<int>(std::lround(f)), 0, 255); }
 
+std::size_t bytesOf(cairo_surface_t* p) {
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(p)) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(p));
+}
+
+// A texture on the pixels of an ARGB32 image surface, which it holds.
+GdkTexture* textureOf(cairo_surface_t* pSurface) {
+    cairo_surface_flush(pSurface);
+    GBytes* pBytes = g_bytes_new_with_free_func(cairo_image_surface_get_data(pSurface), bytesOf(pSurface),
+                                                reinterpret_cast<GDestroyNotify>(cairo_surface_destroy),
+                                                cairo_surface_reference(pSurface));
+    // Cairo's ARGB32 is premultiplied BGRA in memory on the little-endian machines GTK runs on here.
+    GdkTexture* pTexture = gdk_memory_texture_new(cairo_image_surface_get_width(pSurface),
+                                                  cairo_image_surface_get_height(pSurface), GDK_MEMORY_DEFAULT, pBytes,
+                                                  static_cast<gsize>(cairo_image_surface_get_stride(pSurface)));
+    g_bytes_unref(pBytes);
+    return pTexture;
+}
+
+graphene_rect_t rectOf(double x, double y, double w, double h) {
+    graphene_rect_t o;
+    graphene_rect_init(&o, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+    return o;
+}
+
+void release(cairo_surface_t*& pSurface, GdkTexture*& pTexture) {
+    if (pTexture) g_object_unref(pTexture);
+    if (pSurface) cairo_surface_destroy(pSurface);
+    pTexture = nullptr;
+    pSurface = nullptr;
+}
+
 }  // namespace
 
 CSceneCanvas::~CSceneCanvas() {
-    for (auto& [szKey, p] : _aImages)
-        if (p) cairo_surface_destroy(p);
-    for (auto& [szKey, p] : _aTinted) cairo_surface_destroy(p);
+    for (auto& [szKey, o] : _aImages) release(o.pSurface, o.pTexture);
+    for (auto& [szKey, o] : _aTinted) release(o.pSurface, o.pTexture);
+    for (auto& [szKey, o] : _aTexts)
+        if (o.pTexture) g_object_unref(o.pTexture);
     _clearScaled();
+    if (_pMeasure) {
+        cairo_surface_destroy(cairo_get_target(_pMeasure));
+        cairo_destroy(_pMeasure);
+    }
 }
 
 void CSceneCanvas::_clearScaled() {
     for (auto& [oKey, o] : _aScaled) {
-        if (o.pScaled) cairo_surface_destroy(o.pScaled);
+        release(o.oScaled.pSurface, o.oScaled.pTexture);
         cairo_surface_destroy(o.pSource);
     }
     _aScaled.clear();
     _iScaledBytes = 0;
 }
 
-void CSceneCanvas::draw(cairo_t* cr, const CDrawList& oList, int iWidth, int iHeight, double fPixelScale) {
+void CSceneCanvas::snapshot(GdkSnapshot* pSnapshot, const CDrawList& oList, int iWidth, int iHeight, double fScale,
+                            double fPixelScale) {
+    _fScale = fScale > 0.0 ? fScale : 1.0;
     _fPixelScale = fPixelScale > 0.0 ? fPixelScale : 1.0;
     ++_iDraws;
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, iWidth, iHeight);
-    cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
+    const graphene_rect_t oScreen = rectOf(0, 0, iWidth * _fScale, iHeight * _fScale);
+    gtk_snapshot_push_clip(pSnapshot, &oScreen);
+    const GdkRGBA oBlack{0.0f, 0.0f, 0.0f, 1.0f};
+    gtk_snapshot_append_color(pSnapshot, &oBlack, &oScreen);
     for (const auto& oItem : oList.aItems) {
         if (oItem.eKind == CDrawItem::EKind::Sprite)
-            _drawSprite(cr, oItem.oSprite);
+            _snapshotSprite(pSnapshot, oItem.oSprite);
         else
-            _drawText(cr, oItem.oText);
+            _snapshotText(pSnapshot, oItem.oText);
     }
-    for (const auto& oLabel : oList.aLabels) _drawLabel(cr, oLabel);
-    cairo_restore(cr);
+    for (const auto& oLabel : oList.aLabels) _snapshotLabel(pSnapshot, oLabel);
+    gtk_snapshot_pop(pSnapshot);
+    _trimTexts();
 }
 
-cairo_surface_t* CSceneCanvas::_image(const std::string& szFile) {
+GskRenderNode* CSceneCanvas::node(const CDrawList& oList, int iWidth, int iHeight) {
+    GtkSnapshot* pSnapshot = gtk_snapshot_new();
+    snapshot(pSnapshot, oList, iWidth, iHeight, 1.0, 1.0);
+    return gtk_snapshot_free_to_node(pSnapshot);
+}
+
+// --- Sprites ------------------------------------------------------------------------
+
+CSceneCanvas::CImage* CSceneCanvas::_image(const std::string& szFile) {
     auto it = _aImages.find(szFile);
-    if (it != _aImages.end()) return it->second;
+    if (it != _aImages.end()) return it->second.pSurface ? &it->second : nullptr;
+    CImage& o = _aImages[szFile];
     cairo_surface_t* p = cairo_image_surface_create_from_png(szFile.c_str());
     if (cairo_surface_status(p) != CAIRO_STATUS_SUCCESS) {
         CDebug::log("simulator: cannot draw the image " + szFile);
         cairo_surface_destroy(p);
-        p = nullptr;
+        return nullptr;
     }
-    _aImages[szFile] = p;
-    return p;
+    if (cairo_image_surface_get_format(p) != CAIRO_FORMAT_ARGB32) {
+        // A texture's pixels carry their alpha: an opaque image gets an opaque one.
+        cairo_surface_t* pArgb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(p),
+                                                            cairo_image_surface_get_height(p));
+        cairo_t* cr = cairo_create(pArgb);
+        cairo_set_source_surface(cr, p, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(p);
+        p = pArgb;
+    }
+    o.pSurface = p;
+    return &o;
 }
 
-cairo_surface_t* CSceneCanvas::_tinted(const std::string& szFile, const Color& cTint, bool bDesaturate) {
-    cairo_surface_t* pBase = _image(szFile);
+CSceneCanvas::CImage* CSceneCanvas::_tinted(const std::string& szFile, const Color& cTint, bool bDesaturate) {
+    CImage* pBase = _image(szFile);
     if (!pBase) return nullptr;
     bool bWhite = cTint.r >= 1.0f && cTint.g >= 1.0f && cTint.b >= 1.0f;
     if (bWhite && !bDesaturate) return pBase;
@@ -87,27 +151,29 @@ cairo_surface_t* CSceneCanvas::_tinted(const std::string& szFile, const Color& c
     std::snprintf(aKey, sizeof aKey, "|%d|%d|%d|%d", clampByte(cTint.r * 255), clampByte(cTint.g * 255),
                   clampByte(cTint.b * 255), bDesaturate ? 1 : 0);
     std::string szKey = szFile + aKey;
-    if (auto it = _aTinted.find(szKey); it != _aTinted.end()) return it->second;
+    if (auto it = _aTinted.find(szKey); it != _aTinted.end()) return &it->second;
     if (_aTinted.size() > 512) {
-        for (auto& [sz, p] : _aTinted) cairo_surface_destroy(p);
+        // The scaled copies name their sources by address: they go with them.
+        _clearScaled();
+        for (auto& [sz, o] : _aTinted) release(o.pSurface, o.pTexture);
         _aTinted.clear();
     }
 
-    int iW = cairo_image_surface_get_width(pBase);
-    int iH = cairo_image_surface_get_height(pBase);
+    cairo_surface_t* pIn = pBase->pSurface;
+    int iW = cairo_image_surface_get_width(pIn);
+    int iH = cairo_image_surface_get_height(pIn);
     cairo_surface_t* pOut = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iW, iH);
-    cairo_surface_flush(pBase);
-    const unsigned char* pSrc = cairo_image_surface_get_data(pBase);
+    cairo_surface_flush(pIn);
+    const unsigned char* pSrc = cairo_image_surface_get_data(pIn);
     unsigned char* pDst = cairo_image_surface_get_data(pOut);
-    int iSrcStride = cairo_image_surface_get_stride(pBase);
+    int iSrcStride = cairo_image_surface_get_stride(pIn);
     int iDstStride = cairo_image_surface_get_stride(pOut);
-    bool bSrcAlpha = cairo_image_surface_get_format(pBase) == CAIRO_FORMAT_ARGB32;
     for (int y = 0; y < iH; ++y) {
-        const uint32_t* pIn = reinterpret_cast<const uint32_t*>(pSrc + y * iSrcStride);
+        const uint32_t* pRow = reinterpret_cast<const uint32_t*>(pSrc + y * iSrcStride);
         uint32_t* pPix = reinterpret_cast<uint32_t*>(pDst + y * iDstStride);
         for (int x = 0; x < iW; ++x) {
-            uint32_t v = pIn[x];
-            float a = bSrcAlpha ? static_cast<float>((v >> 24) & 0xff) : 255.0f;
+            uint32_t v = pRow[x];
+            float a = static_cast<float>((v >> 24) & 0xff);
             float r = static_cast<float>((v >> 16) & 0xff);
             float g = static_cast<float>((v >> 8) & 0xff);
             float b = static_cast<float>(v & 0xff);
@@ -124,85 +190,80 @@ cairo_surface_t* CSceneCanvas::_tinted(const std::string& szFile, const Color& c
         }
     }
     cairo_surface_mark_dirty(pOut);
-    _aTinted[szKey] = pOut;
-    return pOut;
+    CImage& o = _aTinted[szKey];
+    o.pSurface = pOut;
+    return &o;
 }
 
-void CSceneCanvas::_drawSprite(cairo_t* cr, const CDrawSprite& oSprite) {
+void CSceneCanvas::_snapshotSprite(GdkSnapshot* pSnapshot, const CDrawSprite& oSprite) {
     if (!oSprite.pSprite || oSprite.cTint.a <= 0.0f) return;
-    cairo_surface_t* pImage = _tinted(oSprite.pSprite->szFile, oSprite.cTint, oSprite.bDesaturated);
+    CImage* pImage = _tinted(oSprite.pSprite->szFile, oSprite.cTint, oSprite.bDesaturated);
     if (!pImage) return;
-    Rect r = toPixels(oSprite.rWorld);
-    int iW = cairo_image_surface_get_width(pImage);
-    int iH = cairo_image_surface_get_height(pImage);
+    const Rect r = toPixels(oSprite.rWorld);
+    const int iW = cairo_image_surface_get_width(pImage->pSurface);
+    const int iH = cairo_image_surface_get_height(pImage->pSurface);
     if (iW <= 0 || iH <= 0 || r.width == 0.0f || r.height == 0.0f) return;
+    if (!pImage->pTexture) pImage->pTexture = textureOf(pImage->pSurface);
 
-    const double fAlpha = std::clamp(oSprite.cTint.a, 0.0f, 1.0f);
-    if (_paintScaled(cr, pImage, r, fAlpha)) return;
+    // The sprite's rectangle in pixels of the final picture; a negative size
+    // (a mirrored sprite) flips the image about its rectangle.
+    const double s = _fScale * _fPixelScale;
+    double fX0 = r.x * s, fX1 = (r.x + r.width) * s, fY0 = r.y * s, fY1 = (r.y + r.height) * s;
+    const bool bFlipX = fX1 < fX0, bFlipY = fY1 < fY0;
+    if (bFlipX) std::swap(fX0, fX1);
+    if (bFlipY) std::swap(fY0, fY1);
+    const long iX0 = std::lround(fX0), iY0 = std::lround(fY0);
+    const long iPw = std::lround(fX1) - iX0, iPh = std::lround(fY1) - iY0;
 
-    cairo_save(cr);
-    // A negative size (mirrored sprite) flips the image about its rectangle.
-    cairo_translate(cr, r.x, r.y);
-    cairo_scale(cr, r.width / iW, r.height / iH);
-    cairo_set_source_surface(cr, pImage, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_rectangle(cr, 0, 0, iW, iH);
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, fAlpha);
-    cairo_restore(cr);
+    // From a copy scaled to whole pixels where there is one; an image drawn at
+    // its own size, or at a size seen once, is the image itself where it falls.
+    GdkTexture* pTexture = nullptr;
+    if (iPw > 0 && iPh > 0 && iPw <= 16384 && iPh <= 16384 && (iPw != iW || iPh != iH))
+        pTexture = _scaled(*pImage, static_cast<int>(iPw), static_cast<int>(iPh));
+    const double p = _fPixelScale;
+    graphene_rect_t oBounds = pTexture ? rectOf(iX0 / p, iY0 / p, iPw / p, iPh / p)
+                                       : rectOf(fX0 / p, fY0 / p, (fX1 - fX0) / p, (fY1 - fY0) / p);
+    if (!pTexture) pTexture = pImage->pTexture;
+
+    const float fAlpha = std::clamp(oSprite.cTint.a, 0.0f, 1.0f);
+    if (fAlpha < 1.0f) gtk_snapshot_push_opacity(pSnapshot, fAlpha);
+    if (bFlipX || bFlipY) {
+        gtk_snapshot_save(pSnapshot);
+        graphene_point_t oCentre;
+        graphene_rect_get_center(&oBounds, &oCentre);
+        gtk_snapshot_translate(pSnapshot, &oCentre);
+        gtk_snapshot_scale(pSnapshot, bFlipX ? -1.0f : 1.0f, bFlipY ? -1.0f : 1.0f);
+        oBounds.origin.x = -oBounds.size.width / 2;
+        oBounds.origin.y = -oBounds.size.height / 2;
+    }
+    gtk_snapshot_append_texture(pSnapshot, pTexture, &oBounds);
+    if (bFlipX || bFlipY) gtk_snapshot_restore(pSnapshot);
+    if (fAlpha < 1.0f) gtk_snapshot_pop(pSnapshot);
 }
 
-bool CSceneCanvas::_paintScaled(cairo_t* cr, cairo_surface_t* pImage, const Rect& r, double fAlpha) {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0.0 || m.yx != 0.0 || m.xx <= 0.0 || m.yy <= 0.0) return false;
-    // The sprite's rectangle in pixels of the final picture, to whole pixels.
-    const double s = _fPixelScale;
-    const long iX0 = std::lround((m.xx * r.x + m.x0) * s), iY0 = std::lround((m.yy * r.y + m.y0) * s);
-    const long iX1 = std::lround((m.xx * (r.x + r.width) + m.x0) * s);
-    const long iY1 = std::lround((m.yy * (r.y + r.height) + m.y0) * s);
-    const long iW = iX1 - iX0, iH = iY1 - iY0;
-    if (iW <= 0 || iH <= 0 || iW > 16384 || iH > 16384) return false;  // mirrored, empty or absurd
-    if (iW == cairo_image_surface_get_width(pImage) && iH == cairo_image_surface_get_height(pImage))
-        return false;  // drawn at its own size: nothing to smooth
-    cairo_surface_t* pScaled = _scaled(pImage, static_cast<int>(iW), static_cast<int>(iH));
-    if (!pScaled) return false;
-
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_scale(cr, 1.0 / s, 1.0 / s);
-    cairo_set_source_surface(cr, pScaled, static_cast<double>(iX0), static_cast<double>(iY0));
-    cairo_rectangle(cr, static_cast<double>(iX0), static_cast<double>(iY0), static_cast<double>(iW),
-                    static_cast<double>(iH));
-    cairo_clip(cr);
-    cairo_paint_with_alpha(cr, fAlpha);
-    cairo_restore(cr);
-    return true;
-}
-
-cairo_surface_t* CSceneCanvas::_scaled(cairo_surface_t* pImage, int iWidth, int iHeight) {
+GdkTexture* CSceneCanvas::_scaled(CImage& oImage, int iWidth, int iHeight) {
+    cairo_surface_t* pImage = oImage.pSurface;
     const auto oKey = std::make_tuple(pImage, iWidth, iHeight);
     auto it = _aScaled.find(oKey);
     if (it == _aScaled.end()) {
         if (_aScaled.size() >= 256) _clearScaled();
-        _aScaled[oKey] = {cairo_surface_reference(pImage), nullptr};
+        CScaled& oNew = _aScaled[oKey];
+        oNew.pSource = cairo_surface_reference(pImage);
+        oNew.iLastDraw = _iDraws;
         return nullptr;
     }
     CScaled& oEntry = it->second;
     oEntry.iLastDraw = _iDraws;
-    if (oEntry.pScaled) return oEntry.pScaled;
+    if (oEntry.oScaled.pTexture) return oEntry.oScaled.pTexture;
 
     // Within the budget: copies this drawing did not use make room first; a
     // drawing that needs more than the budget draws the rest directly.
     const std::size_t iBytes = static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight) * 4;
     if (_iScaledBytes + iBytes > SCALED_BYTES) {
         for (auto& [o, oOld] : _aScaled) {
-            if (!oOld.pScaled || oOld.iLastDraw == _iDraws) continue;
-            _iScaledBytes -= static_cast<std::size_t>(cairo_image_surface_get_stride(oOld.pScaled)) *
-                             static_cast<std::size_t>(cairo_image_surface_get_height(oOld.pScaled));
-            cairo_surface_destroy(oOld.pScaled);
-            oOld.pScaled = nullptr;
+            if (!oOld.oScaled.pSurface || oOld.iLastDraw == _iDraws) continue;
+            _iScaledBytes -= bytesOf(oOld.oScaled.pSurface);
+            release(oOld.oScaled.pSurface, oOld.oScaled.pTexture);
         }
         if (_iScaledBytes + iBytes > SCALED_BYTES) return nullptr;
     }
@@ -220,10 +281,13 @@ cairo_surface_t* CSceneCanvas::_scaled(cairo_surface_t* pImage, int iWidth, int 
         cairo_surface_destroy(pOut);
         return nullptr;
     }
-    oEntry.pScaled = pOut;
-    _iScaledBytes += static_cast<std::size_t>(cairo_image_surface_get_stride(pOut)) * static_cast<std::size_t>(iHeight);
-    return pOut;
+    oEntry.oScaled.pSurface = pOut;
+    oEntry.oScaled.pTexture = textureOf(pOut);
+    _iScaledBytes += bytesOf(pOut);
+    return oEntry.oScaled.pTexture;
 }
+
+// --- Texts --------------------------------------------------------------------------
 
 std::string CSceneCanvas::_family(const std::string& szFontPath) {
     if (szFontPath.empty()) return {};
@@ -250,7 +314,7 @@ std::string CSceneCanvas::_family(const std::string& szFontPath) {
     return szFamily;
 }
 
-void CSceneCanvas::_drawText(cairo_t* cr, const CDrawText& oText) {
+void CSceneCanvas::_snapshotText(GdkSnapshot* pSnapshot, const CDrawText& oText) {
     if (oText.szText.empty() || oText.cColor.a <= 0.0f) return;
     Rect r = toPixels(oText.rWorld);
     if (r.width < 0) {
@@ -261,98 +325,143 @@ void CSceneCanvas::_drawText(cairo_t* cr, const CDrawText& oText) {
         r.y += r.height;
         r.height = -r.height;
     }
-    double fPx = std::fabs(oText.fFontSize * CCamera::pixelsPerUnit());
+    const double fPx = std::fabs(oText.fFontSize * CCamera::pixelsPerUnit());
     if (fPx < 0.5) return;
 
-    std::string szFamily = _family(oText.szFont);
-    PangoLayout* pLayout = pango_cairo_create_layout(cr);
-    PangoFontDescription* pDesc = pango_font_description_new();
-    pango_font_description_set_family(pDesc, szFamily.empty() ? "Sans" : szFamily.c_str());
-    pango_font_description_set_absolute_size(pDesc, fPx * PANGO_SCALE);
+    const double s = _fScale * _fPixelScale;
+    CTextSpec o;
+    o.szText = oText.szText;
+    o.szFamily = _family(oText.szFont);
+    if (o.szFamily.empty()) o.szFamily = "Sans";
+    o.fUnit = s;
+    o.fPx = fPx * s;
+    o.fWrap = r.width * s;
+    o.fBoxHeight = r.height * s;
+    const int iAlign = static_cast<int>(oText.eAlign);
+    // ETextAlign runs upper-left to lower-right, row by row.
+    static_assert(static_cast<int>(ETextAlign::UpperLeft) == 0 && static_cast<int>(ETextAlign::LowerRight) == 8);
+    o.iColumn = iAlign % 3;
+    o.iRow = iAlign / 3;
+    o.eEffect = oText.eEffect;
+    o.cColor = oText.cColor;
+    o.cEffectColor = oText.cEffectColor;
+    o.fX = r.x * s;
+    o.fY = r.y * s;
+    _appendText(pSnapshot, o);
+}
+
+void CSceneCanvas::_snapshotLabel(GdkSnapshot* pSnapshot, const CDrawLabel& oLabel) {
+    if (oLabel.szText.empty()) return;
+    const double s = _fScale * _fPixelScale;
+    CTextSpec o;
+    o.szText = oLabel.szText;
+    o.fPx = std::max(1, oLabel.iFontSize) * s;
+    o.fWrap = oLabel.rPixels.width > 0 ? oLabel.rPixels.width * s : 0.0;
+    o.cColor = oLabel.cColor;
+    o.fX = oLabel.rPixels.x * s;
+    o.fY = oLabel.rPixels.y * s;
+    _appendText(pSnapshot, o);
+}
+
+void CSceneCanvas::_appendText(GdkSnapshot* pSnapshot, const CTextSpec& o) {
+    // Drawn relative to the whole pixel below the box's corner, so that the
+    // same text at another whole-pixel place reuses its drawing.
+    const double fBaseX = std::floor(o.fX), fBaseY = std::floor(o.fY);
+    const double fFracX = o.fX - fBaseX, fFracY = o.fY - fBaseY;
+    char aKey[256];
+    std::snprintf(aKey, sizeof aKey, "|%.4f|%.3f|%.3f|%.3f|%d%d%d|%.4f,%.4f,%.4f,%.4f|%.4f,%.4f,%.4f,%.4f|%.4f|%.4f",
+                  o.fUnit, o.fPx, o.fWrap, o.fBoxHeight, o.iColumn, o.iRow, static_cast<int>(o.eEffect), o.cColor.r,
+                  o.cColor.g, o.cColor.b, o.cColor.a, o.cEffectColor.r, o.cEffectColor.g, o.cEffectColor.b,
+                  o.cEffectColor.a, fFracX, fFracY);
+    std::string szKey = o.szFamily;
+    szKey += '|';
+    szKey += o.szText;
+    szKey += aKey;
+    auto it = _aTexts.find(szKey);
+    if (it == _aTexts.end()) it = _aTexts.emplace(std::move(szKey), _drawText(o, fFracX, fFracY)).first;
+    CTextImage& oImage = it->second;
+    oImage.iLastDraw = _iDraws;
+    if (!oImage.pTexture) return;
+    const double p = _fPixelScale;
+    const graphene_rect_t oBounds =
+        rectOf((fBaseX + oImage.iX) / p, (fBaseY + oImage.iY) / p, oImage.iWidth / p, oImage.iHeight / p);
+    gtk_snapshot_append_texture(pSnapshot, oImage.pTexture, &oBounds);
+}
+
+CSceneCanvas::CTextImage CSceneCanvas::_drawText(const CTextSpec& o, double fOriginX, double fOriginY) {
+    if (!_pMeasure) _pMeasure = cairo_create(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+    PangoLayout* pLayout = pango_cairo_create_layout(_pMeasure);
+    PangoFontDescription* pDesc =
+        o.szFamily.empty() ? pango_font_description_from_string("Monospace") : pango_font_description_new();
+    if (!o.szFamily.empty()) pango_font_description_set_family(pDesc, o.szFamily.c_str());
+    pango_font_description_set_absolute_size(pDesc, o.fPx * PANGO_SCALE);
     pango_layout_set_font_description(pLayout, pDesc);
     pango_font_description_free(pDesc);
-    pango_layout_set_text(pLayout, oText.szText.c_str(), -1);
-    pango_layout_set_width(pLayout, static_cast<int>(r.width * PANGO_SCALE));
-    pango_layout_set_wrap(pLayout, PANGO_WRAP_WORD_CHAR);
-
-    int iColumn = 0, iRow = 0;  // 0 left/upper, 1 centre/middle, 2 right/lower
-    switch (oText.eAlign) {
-        case ETextAlign::UpperLeft:
-            iColumn = 0;
-            iRow = 0;
-            break;
-        case ETextAlign::UpperCenter:
-            iColumn = 1;
-            iRow = 0;
-            break;
-        case ETextAlign::UpperRight:
-            iColumn = 2;
-            iRow = 0;
-            break;
-        case ETextAlign::MiddleLeft:
-            iColumn = 0;
-            iRow = 1;
-            break;
-        case ETextAlign::MiddleCenter:
-            iColumn = 1;
-            iRow = 1;
-            break;
-        case ETextAlign::MiddleRight:
-            iColumn = 2;
-            iRow = 1;
-            break;
-        case ETextAlign::LowerLeft:
-            iColumn = 0;
-            iRow = 2;
-            break;
-        case ETextAlign::LowerCenter:
-            iColumn = 1;
-            iRow = 2;
-            break;
-        case ETextAlign::LowerRight:
-            iColumn = 2;
-            iRow = 2;
-            break;
+    pango_layout_set_text(pLayout, o.szText.c_str(), -1);
+    if (o.fWrap > 0.0) pango_layout_set_width(pLayout, static_cast<int>(o.fWrap * PANGO_SCALE));
+    if (!o.szFamily.empty()) {
+        pango_layout_set_wrap(pLayout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_alignment(pLayout, o.iColumn == 0   ? PANGO_ALIGN_LEFT
+                                            : o.iColumn == 1 ? PANGO_ALIGN_CENTER
+                                                             : PANGO_ALIGN_RIGHT);
     }
-    pango_layout_set_alignment(pLayout, iColumn == 0   ? PANGO_ALIGN_LEFT
-                                        : iColumn == 1 ? PANGO_ALIGN_CENTER
-                                                       : PANGO_ALIGN_RIGHT);
     int iInkW = 0, iInkH = 0;
     pango_layout_get_pixel_size(pLayout, &iInkW, &iInkH);
-    double fY = r.y + (iRow == 0 ? 0.0 : iRow == 1 ? (r.height - iInkH) / 2.0 : r.height - iInkH);
+    const double fY = fOriginY + (o.iRow == 0   ? 0.0
+                                  : o.iRow == 1 ? (o.fBoxHeight - iInkH) / 2.0
+                                                : o.fBoxHeight - iInkH);
 
-    cairo_save(cr);
-    if (oText.eEffect == ETextEffect::Shadow) {
-        double fOffset = std::max(1.0, fPx * 0.06);
-        cairo_move_to(cr, r.x + fOffset, fY + fOffset);
-        setColor(cr, oText.cEffectColor, oText.cColor.a);
+    // What the text covers, with room for its outline or shadow.
+    const double fLine = std::max(2.0 * o.fUnit, o.fPx * 0.12);
+    const double fOffset = std::max(1.0 * o.fUnit, o.fPx * 0.06);
+    const double fMargin = (o.eEffect == ETextEffect::Outline ? fLine : 0.0) + 2.0;
+    const double fShadow = o.eEffect == ETextEffect::Shadow ? fOffset : 0.0;
+    PangoRectangle oInk{}, oLogical{};
+    pango_layout_get_pixel_extents(pLayout, &oInk, &oLogical);
+    CTextImage oOut;
+    oOut.iX = static_cast<int>(std::floor(fOriginX + oInk.x - fMargin));
+    oOut.iY = static_cast<int>(std::floor(fY + oInk.y - fMargin));
+    oOut.iWidth = static_cast<int>(std::ceil(fOriginX + oInk.x + oInk.width + fMargin + fShadow)) - oOut.iX;
+    oOut.iHeight = static_cast<int>(std::ceil(fY + oInk.y + oInk.height + fMargin + fShadow)) - oOut.iY;
+    if (oInk.width <= 0 || oInk.height <= 0 || oOut.iWidth > 16384 || oOut.iHeight > 16384) {
+        g_object_unref(pLayout);
+        return {};
+    }
+
+    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, oOut.iWidth, oOut.iHeight);
+    cairo_t* cr = cairo_create(pSurface);
+    cairo_translate(cr, -oOut.iX, -oOut.iY);
+    pango_cairo_update_layout(cr, pLayout);
+    if (o.eEffect == ETextEffect::Shadow) {
+        cairo_move_to(cr, fOriginX + fOffset, fY + fOffset);
+        setColor(cr, o.cEffectColor, o.cColor.a);
         pango_cairo_show_layout(cr, pLayout);
-    } else if (oText.eEffect == ETextEffect::Outline) {
-        cairo_move_to(cr, r.x, fY);
+    } else if (o.eEffect == ETextEffect::Outline) {
+        cairo_move_to(cr, fOriginX, fY);
         pango_cairo_layout_path(cr, pLayout);
-        setColor(cr, oText.cEffectColor, oText.cColor.a);
-        cairo_set_line_width(cr, std::max(2.0, fPx * 0.12));
+        setColor(cr, o.cEffectColor, o.cColor.a);
+        cairo_set_line_width(cr, fLine);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
     }
-    cairo_move_to(cr, r.x, fY);
-    setColor(cr, oText.cColor);
+    cairo_move_to(cr, fOriginX, fY);
+    setColor(cr, o.cColor);
     pango_cairo_show_layout(cr, pLayout);
-    cairo_restore(cr);
+    cairo_destroy(cr);
     g_object_unref(pLayout);
+    oOut.pTexture = textureOf(pSurface);
+    cairo_surface_destroy(pSurface);
+    return oOut;
 }
 
-void CSceneCanvas::_drawLabel(cairo_t* cr, const CDrawLabel& oLabel) {
-    if (oLabel.szText.empty()) return;
-    PangoLayout* pLayout = pango_cairo_create_layout(cr);
-    PangoFontDescription* pDesc = pango_font_description_from_string("Monospace");
-    pango_font_description_set_absolute_size(pDesc, std::max(1, oLabel.iFontSize) * PANGO_SCALE);
-    pango_layout_set_font_description(pLayout, pDesc);
-    pango_font_description_free(pDesc);
-    pango_layout_set_text(pLayout, oLabel.szText.c_str(), -1);
-    if (oLabel.rPixels.width > 0) pango_layout_set_width(pLayout, static_cast<int>(oLabel.rPixels.width * PANGO_SCALE));
-    cairo_move_to(cr, oLabel.rPixels.x, oLabel.rPixels.y);
-    setColor(cr, oLabel.cColor);
-    pango_cairo_show_layout(cr, pLayout);
-    g_object_unref(pLayout);
+void CSceneCanvas::_trimTexts() {
+    if (_aTexts.size() <= KEPT_TEXTS) return;
+    for (auto it = _aTexts.begin(); it != _aTexts.end();) {
+        if (it->second.iLastDraw == _iDraws) {
+            ++it;
+            continue;
+        }
+        if (it->second.pTexture) g_object_unref(it->second.pTexture);
+        it = _aTexts.erase(it);
+    }
 }

@@ -1,15 +1,18 @@
-// Rasterises the scene's draw list with cairo, in device pixels: sprites with
-// their tint and the desaturating material, texts in their font files with an
-// outline or a drop shadow, then the immediate-mode labels.
+// Turns the scene's draw list into GTK render nodes: sprites with their tint
+// and the desaturating material as textures, texts in their font files with
+// an outline or a drop shadow, then the immediate-mode labels. GTK's renderer
+// (GL or cairo) draws the nodes and keeps them until the next change.
 //
-// Images are loaded once per file; tinted or desaturated copies are cached
-// per colour (the alpha is applied while painting, so fades do not fill the
-// cache). A sprite drawn at a size other than its image's is, from its second
-// frame at that size, painted from a copy scaled once to the whole device
-// pixels it covers: smoothing a scaled image is most of the cost of a frame,
-// and an animated screen repaints the same sprites every frame (the splash's
-// frames took most of the main thread and delayed the first page message). Font files are
-// registered with fontconfig once and drawn by family name through pango.
+// The nodes are built for the pixels they end up on: a window shows the
+// device screen scaled, a screenshot at the device's own size. Images are
+// loaded once per file; tinted or desaturated copies are cached per colour
+// (the alpha is an opacity node, so fades do not fill the cache). A sprite
+// drawn at a size other than its image's is, from its second frame at that
+// size, a texture scaled once to the whole pixels it covers: smoothing a
+// scaled image every frame is most of the cost of drawing, and an animated
+// screen redraws the same sprites every frame. A text is drawn once with
+// cairo and pango into a texture and reused while it stays the same. Font
+// files are registered with fontconfig once and drawn by family name.
 // Main thread only.
 #pragma once
 
@@ -22,6 +25,9 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _GdkSnapshot GdkSnapshot;
+typedef struct _GdkTexture GdkTexture;
+typedef struct _GskRenderNode GskRenderNode;
 
 class CSceneCanvas {
 public:
@@ -30,11 +36,15 @@ public:
     CSceneCanvas(const CSceneCanvas&) = delete;
     CSceneCanvas& operator=(const CSceneCanvas&) = delete;
 
-    // Draws the list into cr, whose user space is device pixels of a screen of
-    // iWidth x iHeight (background first). fPixelScale: the pixels of the
-    // final picture per unit of cr's device space (a window's scale factor
-    // when cr records for a window; 1 for an image).
-    void draw(cairo_t* cr, const CDrawList& oList, int iWidth, int iHeight, double fPixelScale = 1.0);
+    // Appends the list's drawing (black background first) to pSnapshot for a
+    // screen of iWidth x iHeight device pixels shown at fScale snapshot units
+    // per device pixel, on a surface of fPixelScale pixels per unit (the
+    // window's scale factor).
+    void snapshot(GdkSnapshot* pSnapshot, const CDrawList& oList, int iWidth, int iHeight, double fScale,
+                  double fPixelScale);
+    // The list's drawing at the device's own pixels, as one node (the
+    // caller unrefs it), or null for an empty screen.
+    GskRenderNode* node(const CDrawList& oList, int iWidth, int iHeight);
 
     // The memory the scaled copies may take (a scaling tween that comes back
     // to the same sizes would otherwise keep a copy of each), and what they take.
@@ -42,31 +52,59 @@ public:
     std::size_t scaledBytes() const { return _iScaledBytes; }
 
 private:
-    void _drawSprite(cairo_t* cr, const CDrawSprite& oSprite);
-    void _drawText(cairo_t* cr, const CDrawText& oText);
-    void _drawLabel(cairo_t* cr, const CDrawLabel& oLabel);
-    cairo_surface_t* _image(const std::string& szFile);
-    cairo_surface_t* _tinted(const std::string& szFile, const Color& cTint, bool bDesaturate);
+    // A picture and its texture (made on first use; it shares the pixels).
+    struct CImage {
+        cairo_surface_t* pSurface = nullptr;
+        GdkTexture* pTexture = nullptr;
+    };
+    struct CScaled {
+        cairo_surface_t* pSource = nullptr;  // held: its address stays this entry's
+        CImage oScaled;                      // empty until the size is asked for again
+        unsigned long iLastDraw = 0;         // the drawing that last asked for it
+    };
+    // A text's drawing, placed relative to the whole pixel below its origin.
+    struct CTextImage {
+        GdkTexture* pTexture = nullptr;
+        int iX = 0, iY = 0, iWidth = 0, iHeight = 0;
+        unsigned long iLastDraw = 0;
+    };
+    // What a text is drawn from, in pixels of the final picture.
+    struct CTextSpec {
+        std::string szText;
+        std::string szFamily;  // "" for the labels' monospace
+        double fUnit = 1.0;    // pixels per device pixel (outline and shadow widths)
+        double fPx = 0.0;      // font size
+        double fWrap = 0.0;    // line width, 0 for none
+        double fBoxHeight = 0.0;
+        int iColumn = 0, iRow = 0;  // 0 left/upper, 1 centre/middle, 2 right/lower
+        ETextEffect eEffect = ETextEffect::None;
+        Color cColor, cEffectColor;
+        double fX = 0.0, fY = 0.0;  // the layout box's top-left corner
+    };
+
+    void _snapshotSprite(GdkSnapshot* pSnapshot, const CDrawSprite& oSprite);
+    void _snapshotText(GdkSnapshot* pSnapshot, const CDrawText& oText);
+    void _snapshotLabel(GdkSnapshot* pSnapshot, const CDrawLabel& oLabel);
+    void _appendText(GdkSnapshot* pSnapshot, const CTextSpec& oSpec);
+    CTextImage _drawText(const CTextSpec& oSpec, double fOriginX, double fOriginY);
+    void _trimTexts();
+    CImage* _image(const std::string& szFile);
+    CImage* _tinted(const std::string& szFile, const Color& cTint, bool bDesaturate);
     // pImage scaled to iWidth x iHeight pixels, or null on its first request
     // at that size (a size seen once, as in a scaling tween, is drawn directly).
-    cairo_surface_t* _scaled(cairo_surface_t* pImage, int iWidth, int iHeight);
-    // Paints pImage scaled into the device rectangle of r from a scaled copy;
-    // false when the copy does not apply (mirrored, rotated, first use).
-    bool _paintScaled(cairo_t* cr, cairo_surface_t* pImage, const Rect& r, double fAlpha);
+    GdkTexture* _scaled(CImage& oImage, int iWidth, int iHeight);
     void _clearScaled();
     // Family name of a font file (registered on first use), or "" when unusable.
     std::string _family(const std::string& szFontPath);
 
-    std::map<std::string, cairo_surface_t*> _aImages;  // null entries: files that failed
-    std::map<std::string, cairo_surface_t*> _aTinted;
+    std::map<std::string, CImage> _aImages;  // empty entries: files that failed
+    std::map<std::string, CImage> _aTinted;
     std::map<std::string, std::string> _aFamilies;
-    struct CScaled {
-        cairo_surface_t* pSource = nullptr;  // held: its address stays this entry's
-        cairo_surface_t* pScaled = nullptr;  // null until the size is asked for again
-        unsigned long iLastDraw = 0;         // the drawing that last asked for it
-    };
     std::map<std::tuple<cairo_surface_t*, int, int>, CScaled> _aScaled;
+    std::map<std::string, CTextImage> _aTexts;
     std::size_t _iScaledBytes = 0;
     unsigned long _iDraws = 0;
-    double _fPixelScale = 1.0;
+    double _fScale = 1.0;          // snapshot units per device pixel
+    double _fPixelScale = 1.0;     // final pixels per snapshot unit
+    cairo_t* _pMeasure = nullptr;  // lays texts out before they are drawn
 };

@@ -1,10 +1,11 @@
-#include "support/TempFolder.h"
 #include "platform/desktop/SceneCanvas.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
+#include "support/TempFolder.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,8 @@ struct Rgba {
 class SceneCanvasTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Registers GTK's render node types; no display is needed for them.
+        (void)gtk_init_check();
         CCamera::setScreenSize(SIZE, SIZE);
         CCamera::setOrthographicSize(0.5f);
         _pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, SIZE, SIZE);
@@ -51,9 +54,19 @@ protected:
         });
     }
 
+    // The canvas's nodes for a screen shown at fScale, drawn into cr by GTK's cairo drawing of nodes.
+    void drawInto(cairo_t* cr, const CDrawList& oList, double fScale) {
+        GtkSnapshot* pSnapshot = gtk_snapshot_new();
+        _oCanvas.snapshot(pSnapshot, oList, SIZE, SIZE, fScale, 1.0);
+        GskRenderNode* pNode = gtk_snapshot_free_to_node(pSnapshot);
+        ASSERT_NE(pNode, nullptr);
+        gsk_render_node_draw(pNode, cr);
+        gsk_render_node_unref(pNode);
+    }
+
     void draw(const CDrawList& oList) {
         cairo_t* cr = cairo_create(_pSurface);
-        _oCanvas.draw(cr, oList, SIZE, SIZE);
+        drawInto(cr, oList, 1.0);
         cairo_destroy(cr);
         cairo_surface_flush(_pSurface);
     }
@@ -168,8 +181,7 @@ TEST_F(SceneCanvasTest, ScaledSpritesLookTheSameWhenRepaintedFromTheirScaledCopy
         oList.aItems.push_back(spriteItem(pSprite, c.rWorld, {1, 1, 1, c.fAlpha}));
         auto frame = [&] {
             cairo_t* cr = cairo_create(_pSurface);
-            cairo_scale(cr, c.fContextScale, c.fContextScale);
-            _oCanvas.draw(cr, oList, SIZE, SIZE);
+            drawInto(cr, oList, c.fContextScale);
             cairo_destroy(cr);
             cairo_surface_flush(_pSurface);
             std::vector<Rgba> a;
@@ -214,8 +226,7 @@ TEST_F(SceneCanvasTest, ScaledCopiesStayWithinTheirMemoryBudget) {
             oList.aItems.push_back(spriteItem(pSprite, {-fSize / 2, -fSize / 2, fSize, fSize}, {1, 1, 1, 1}));
             for (int iFrame = 0; iFrame < 2; ++iFrame) {
                 cairo_t* cr = cairo_create(pLarge);
-                cairo_scale(cr, 10, 10);
-                _oCanvas.draw(cr, oList, SIZE, SIZE);
+                drawInto(cr, oList, 10.0);
                 cairo_destroy(cr);
             }
             EXPECT_LE(_oCanvas.scaledBytes(), CSceneCanvas::SCALED_BYTES);
