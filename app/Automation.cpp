@@ -415,6 +415,9 @@ void CAutomation::_cmdState(Reply fnReply) {
     sz += ",\"timescale\":" + number(CTime::timeScale());
     sz += ",\"frames\":" + std::to_string(CTime::frameCount());
     sz += ",\"clock\":" + number(CTime::unscaledTime());
+    const CDeviceWindow::CMotion& oMotion = _oPlatform.window().lastMotion();
+    sz += ",\"motion\":{\"frames\":" + std::to_string(oMotion.iFrames) +
+          ",\"ms\":" + number(static_cast<double>(oMotion.iLastUs - oMotion.iFirstUs) / 1000.0) + "}";
     sz += ",\"orientation\":" + jsonString(oDevice.screenHeight() >= oDevice.screenWidth() ? "portrait" : "landscape");
     if (CWebKitView* pView = _oPlatform.webView()) {
         const auto& a = pView->margins();

@@ -3,9 +3,12 @@
 // 1080 x 1920 screen. The frame is what the simulator's frame clock runs each
 // tick (CScene::tick: queued calls, component ticks, tweens, hit testing, the
 // drawing pass that builds the frame's draw list), on the headless platform so
-// that nothing else shares the core. Beside it, reported only: the
-// simulator's own rasterising of that draw list (CSceneCanvas, cairo, as
-// GTK's cairo renderer draws the scene area) into a 1080 x 1920 image.
+// that nothing else shares the core. Beside it, with a display (make bench
+// runs under Xvfb): the simulator's drawing of that draw list as its window
+// shows the 1080 x 1920 screen (scaled to fit the display's monitor), the
+// render nodes built (CSceneCanvas, its caches warm as in the simulator,
+// where a frame redraws the same sprites) and drawn into a texture by each of
+// GTK's renderers, the one the simulator uses against the 4 ms target.
 #include "BenchReport.h"
 #include "BenchShell.h"
 
@@ -15,16 +18,21 @@
 #include "platform/scene/Scene.h"
 
 #ifdef ZUNA_BENCH_RASTER
+#include "platform/desktop/DeviceWindow.h"
 #include "platform/desktop/SceneCanvas.h"
 
-#include <cairo.h>
+#include <gtk/gtk.h>
+// After GTK: the GL renderer's header is not part of <gsk/gsk.h> in GTK 4.8.
+#include <gsk/gl/gskglrenderer.h>
 #endif
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +40,7 @@ constexpr int WIDTH = 1080;
 constexpr int HEIGHT = 1920;
 constexpr double BUDGET_NS = 1e9 / 60.0;
 constexpr double TARGET = 0.05;
+constexpr double DRAW_TARGET = 0.25;
 
 struct CFrameFixture {
     CBenchShell oShell;
@@ -91,22 +100,48 @@ void shellFrame(benchmark::State& oState) {
 }
 
 #ifdef ZUNA_BENCH_RASTER
-void rasterFrame(benchmark::State& oState) {
+// The renderer the simulator draws its window with (app/main.cpp), and the other.
+constexpr const char* WINDOW_RENDERER = "cairo";
+
+void drawFrame(benchmark::State& oState, const char* szRenderer) {
     CFrameFixture& oFixture = fixture();
     if (!oFixture.szError.empty()) {
         oState.SkipWithError(oFixture.szError.c_str());
         return;
     }
-    cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WIDTH, HEIGHT);
+    const bool bGl = std::string(szRenderer) == "gl";
+    GskRenderer* pRenderer = bGl ? gsk_gl_renderer_new() : gsk_cairo_renderer_new();
+    GError* pError = nullptr;
+    if (!gsk_renderer_realize(pRenderer, nullptr, &pError)) {
+        const std::string szError = std::string("no ") + szRenderer + " renderer: " + (pError ? pError->message : "?");
+        g_clear_error(&pError);
+        g_object_unref(pRenderer);
+        oState.SkipWithError(szError.c_str());
+        return;
+    }
+    const double fScale = CDeviceWindow::scaleToFit(gdk_display_get_default(), WIDTH, HEIGHT);
+    graphene_rect_t oViewport;
+    graphene_rect_init(&oViewport, 0, 0, static_cast<float>(WIDTH * fScale), static_cast<float>(HEIGHT * fScale));
+    const int iPixelsW = static_cast<int>(std::ceil(WIDTH * fScale)),
+              iPixelsH = static_cast<int>(std::ceil(HEIGHT * fScale));
+    std::vector<unsigned char> aPixels(static_cast<std::size_t>(iPixelsW) * iPixelsH * 4);
     CSceneCanvas oCanvas;
     const CDrawList& oList = CRenderer::lastFrame();
     for (auto _ : oState) {
-        cairo_t* cr = cairo_create(pSurface);
-        oCanvas.draw(cr, oList, WIDTH, HEIGHT);
-        cairo_destroy(cr);
-        cairo_surface_flush(pSurface);
+        GtkSnapshot* pSnapshot = gtk_snapshot_new();
+        oCanvas.snapshot(pSnapshot, oList, WIDTH, HEIGHT, fScale, 1.0,
+                         bGl ? CSceneCanvas::ENodes::Textures : CSceneCanvas::ENodes::Cairo);
+        GskRenderNode* pNode = gtk_snapshot_free_to_node(pSnapshot);
+        GdkTexture* pTexture = gsk_renderer_render_texture(pRenderer, pNode, &oViewport);
+        // The GL renderer's work is done once its pixels are read (as a
+        // window's are shown); the cairo renderer's texture holds them already.
+        if (bGl) gdk_texture_download(pTexture, aPixels.data(), static_cast<gsize>(iPixelsW) * 4);
+        g_object_unref(pTexture);
+        gsk_render_node_unref(pNode);
     }
-    cairo_surface_destroy(pSurface);
+    oState.counters["scale"] = fScale;
+    gsk_renderer_unrealize(pRenderer);
+    g_object_unref(pRenderer);
 }
 #endif
 
@@ -121,12 +156,21 @@ void printFigures(const CBenchTimes& oTimes) {
         printFigure({"4", "shell frame (tick, tweens, hit tests, draw list)", formatNs(*fNs), "16.67 ms", aShare,
                      "<= 5 %", fShare <= TARGET ? "meets" : "MISSES"});
     }
-    if (auto fNs = oTimes.ns("frame/raster")) {
+#ifdef ZUNA_BENCH_RASTER
+    for (const char* szRenderer : {"cairo", "gl"}) {
+        auto fNs = oTimes.ns(std::string("frame/draw-") + szRenderer);
+        if (!fNs) continue;
+        const double fShare = *fNs / BUDGET_NS;
         char aShare[32];
-        std::snprintf(aShare, sizeof aShare, "%.1f %%", *fNs / BUDGET_NS * 100.0);
-        printFigure(
-            {"4r", "simulator rasterising of that frame (cairo)", formatNs(*fNs), "16.67 ms", aShare, "-", "-"});
+        std::snprintf(aShare, sizeof aShare, "%.1f %%", fShare * 100.0);
+        const bool bWindow = std::string(szRenderer) == WINDOW_RENDERER;
+        printFigure({bWindow ? "4r" : "4r-other",
+                     std::string("simulator drawing of that frame at window size, GTK ") + szRenderer + " renderer" +
+                         (bWindow ? " (the window's)" : ""),
+                     formatNs(*fNs), "16.67 ms", aShare, bWindow ? "<= 25 %" : "-",
+                     bWindow ? (fShare <= DRAW_TARGET ? "meets" : "MISSES") : "-"});
     }
+#endif
 }
 
 }  // namespace
@@ -134,7 +178,14 @@ void printFigures(const CBenchTimes& oTimes) {
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("frame/shell", shellFrame)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 #ifdef ZUNA_BENCH_RASTER
-    benchmark::RegisterBenchmark("frame/raster", rasterFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    if (gtk_init_check()) {
+        for (const char* szRenderer : {"cairo", "gl"})
+            benchmark::RegisterBenchmark((std::string("frame/draw-") + szRenderer).c_str(), drawFrame, szRenderer)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(1.0);
+    } else {
+        std::printf("bench_frame: no display; the simulator's drawing (4r) needs one (make bench runs Xvfb)\n");
+    }
 #endif
     CBenchTimes oTimes;
     if (!oTimes.run(argc, argv)) return 1;

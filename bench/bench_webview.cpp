@@ -8,6 +8,10 @@
 //                page message of the home page (the bundled site)
 //   memory       peak resident memory of the process, and of its web engine
 //                processes listed separately, with the home page up
+//   splash trip  the round trip in the simulator while its splash animates,
+//                against the same once the scene is still
+//   slides       frames the simulator's window shows per second while the
+//                home options panel slides in and out (its "motion" state)
 //
 // Each program runs as a child process; its standard error lines are timed
 // as they arrive (the simulator's debug log goes there in automation mode,
@@ -56,13 +60,18 @@ double msSince(Clock::time_point t0, Clock::time_point t1) {
 // One child process with its standard error read line by line.
 class CChild {
 public:
+    // bStdinPipe: commands go to its standard input and replies are read from
+    // its standard output (the simulator's automation mode).
     bool start(const std::vector<std::string>& aArgs, bool bStdinPipe) {
-        int aErr[2], aIn[2];
-        if (pipe(aErr) != 0 || (bStdinPipe && pipe(aIn) != 0)) return false;
+        int aErr[2], aIn[2], aOut[2];
+        if (pipe(aErr) != 0 || (bStdinPipe && (pipe(aIn) != 0 || pipe(aOut) != 0))) return false;
         posix_spawn_file_actions_t oActions;
         posix_spawn_file_actions_init(&oActions);
         posix_spawn_file_actions_adddup2(&oActions, aErr[1], STDERR_FILENO);
-        posix_spawn_file_actions_addopen(&oActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (bStdinPipe)
+            posix_spawn_file_actions_adddup2(&oActions, aOut[1], STDOUT_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&oActions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         if (bStdinPipe)
             posix_spawn_file_actions_adddup2(&oActions, aIn[0], STDIN_FILENO);
         else
@@ -77,9 +86,35 @@ public:
         _iErr = aErr[0];
         if (bStdinPipe) {
             close(aIn[0]);
+            close(aOut[1]);
             _iIn = aIn[1];
+            _iOut = aOut[0];
         }
         return iError == 0;
+    }
+
+    // Sends one automation command and returns its reply line ("" when none
+    // came within iTimeoutMs); standard error is read on meanwhile.
+    std::string command(const std::string& szCommand, int iTimeoutMs = 30000) {
+        send(szCommand + "\n");
+        const auto tEnd = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
+        while (_iOut >= 0) {
+            if (const std::size_t i = _szReplies.find('\n'); i != std::string::npos) {
+                std::string szReply = _szReplies.substr(0, i);
+                _szReplies.erase(0, i + 1);
+                return szReply;
+            }
+            if (Clock::now() >= tEnd) break;
+            pollfd oPoll{_iOut, POLLIN, 0};
+            if (poll(&oPoll, 1, 10) > 0) {
+                char a[65536];
+                const ssize_t n = read(_iOut, a, sizeof a);
+                if (n <= 0) break;
+                _szReplies.append(a, static_cast<std::size_t>(n));
+            }
+            until([](const std::string&, Clock::time_point) { return false; }, 1);  // keeps stderr flowing
+        }
+        return {};
     }
 
     // Reads lines until fnLine returns true for one (true) or iTimeoutMs pass (false).
@@ -134,7 +169,8 @@ public:
         }
         if (_iIn >= 0) close(_iIn);
         if (_iErr >= 0) close(_iErr);
-        _iIn = _iErr = -1;
+        if (_iOut >= 0) close(_iOut);
+        _iIn = _iErr = _iOut = -1;
     }
     ~CChild() { stop({}); }
 
@@ -143,8 +179,8 @@ public:
 
 private:
     pid_t _iPid = -1;
-    int _iErr = -1, _iIn = -1;
-    std::string _szPending;
+    int _iErr = -1, _iIn = -1, _iOut = -1;
+    std::string _szPending, _szReplies;
     Clock::time_point _tPending;
 };
 
@@ -233,9 +269,10 @@ std::string freshFolder(const CPaths& oPaths, const std::string& szName) {
     return o.string();
 }
 
-// The folder whose home page path holds the round-trip page.
-std::string roundTripSite(const CPaths& oPaths) {
-    const std::string szRoot = freshFolder(oPaths, "roundtrip-site");
+// The folder whose home page path holds the round-trip page, which starts
+// its trips iStartMs after it loads.
+std::string roundTripSite(const CPaths& oPaths, int iStartMs) {
+    const std::string szRoot = freshFolder(oPaths, "roundtrip-site-" + std::to_string(iStartMs));
     std::string szPath = oPaths.szHome;
     const std::size_t iHost = szPath.find("://");
     const std::size_t iPath = iHost == std::string::npos ? std::string::npos : szPath.find('/', iHost + 3);
@@ -243,8 +280,14 @@ std::string roundTripSite(const CPaths& oPaths) {
     const std::filesystem::path oDir = std::filesystem::path(szRoot) / szPath.substr(1);
     std::error_code ec;
     std::filesystem::create_directories(oDir, ec);
-    std::filesystem::copy_file(std::filesystem::path(ZUNA_BENCH_SOURCE) / "site/roundtrip.html", oDir / "index.html",
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    std::ifstream oIn(std::filesystem::path(ZUNA_BENCH_SOURCE) / "site/roundtrip.html");
+    std::stringstream oText;
+    oText << oIn.rdbuf();
+    std::string szPage = oText.str();
+    const std::string szStart = "var START_MS = 6500;";
+    if (const std::size_t i = szPage.find(szStart); i != std::string::npos)
+        szPage.replace(i, szStart.size(), "var START_MS = " + std::to_string(iStartMs) + ";");
+    std::ofstream(oDir / "index.html") << szPage;
     return szRoot;
 }
 
@@ -304,10 +347,14 @@ struct CRoundTrip {
     bool bOk = false;
 };
 
-CRoundTrip roundTrip(EProgram e, const CPaths& oPaths) {
+// The trips start once the start-up has settled (6.5 s after the page loads:
+// the splash lasts 5 s), or at once with bDuringSplash.
+CRoundTrip roundTrip(EProgram e, const CPaths& oPaths, bool bDuringSplash = false) {
     CRoundTrip o;
     CChild oChild;
-    if (!oChild.start(commandOf(e, oPaths, roundTripSite(oPaths), "roundtrip"), e == EProgram::Shell)) return o;
+    if (!oChild.start(commandOf(e, oPaths, roundTripSite(oPaths, bDuringSplash ? 0 : 6500), "roundtrip"),
+                      e == EProgram::Shell))
+        return o;
     oChild.until(
         [&](const std::string& sz, Clock::time_point) {
             const std::size_t i = sz.find("zuna-bench roundtrip ");
@@ -321,6 +368,47 @@ CRoundTrip roundTrip(EProgram e, const CPaths& oPaths) {
         120000);
     oChild.stop(quitOf(e));
     return o;
+}
+
+// The number after "szField": in szText, or -1.
+double numberAfter(const std::string& szText, const std::string& szField) {
+    const std::size_t i = szText.find("\"" + szField + "\":");
+    return i == std::string::npos ? -1.0 : std::atof(szText.c_str() + i + szField.size() + 3);
+}
+
+// Frames shown per second while the home options panel slides in and out
+// (three times each), from the simulator's own count of the frames its window
+// drew during each motion; the median of the six.
+std::vector<double> slideRates(const CPaths& oPaths) {
+    std::vector<double> aRates;
+    CChild oChild;
+    std::vector<std::string> aArgs = commandOf(EProgram::Shell, oPaths, oPaths.szSite, "slides");
+    aArgs.insert(aArgs.end(), {"--screen", "1080x1920", "--dpi", "480"});
+    if (!oChild.start(aArgs, true)) return aRates;
+    oChild.command(R"({"cmd":"until","log":"ENDSPLASHSCREEN","ms":30000})", 40000);
+    oChild.command(R"({"cmd":"wait","ms":1500})");
+    // A motion is counted once the drawing has stayed the same for half a second.
+    auto motionAfter = [&](const std::string& szTap) {
+        const std::string szBefore = oChild.command(R"({"cmd":"state"})");
+        oChild.command(R"({"cmd":"tap","name":")" + szTap + R"("})");
+        for (int i = 0; i < 40; ++i) {
+            oChild.command(R"({"cmd":"wait","ms":100})");
+            const std::string szState = oChild.command(R"({"cmd":"state"})");
+            const std::size_t iAt = szState.find("\"motion\":");
+            if (iAt == std::string::npos) return;
+            const std::string szMotion = szState.substr(iAt, szState.find('}', iAt) - iAt);
+            if (szBefore.find(szMotion) != std::string::npos) continue;  // still the one before
+            const double fFrames = numberAfter(szMotion, "frames"), fMs = numberAfter(szMotion, "ms");
+            if (fFrames > 1 && fMs > 0) aRates.push_back((fFrames - 1) / fMs * 1000.0);
+            return;
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        motionAfter("Menu");
+        motionAfter("MenuConfigPanel/general_panel/Header/Exit");
+    }
+    oChild.stop(quitOf(EProgram::Shell));
+    return aRates;
 }
 
 std::string ms(double f) {
@@ -361,12 +449,14 @@ int main() {
         "unityToGameReceiveSaveData, 1000 in the page) vs the bare WebKitGTK program");
     // Runs alternate, bare then shell, so that a busy moment of the machine
     // falls on both alike; each side's figure is its median run.
-    std::vector<double> aBareTrips, aShellTrips;
+    std::vector<double> aBareTrips, aShellTrips, aSplashTrips;
     for (int i = 0; i < ROUND_TRIP_RUNS; ++i) {
         const CRoundTrip oBare = roundTrip(EProgram::Bare, oPaths);
         const CRoundTrip oShell = roundTrip(EProgram::Shell, oPaths);
+        const CRoundTrip oSplash = roundTrip(EProgram::Shell, oPaths, true);
         if (oBare.bOk) aBareTrips.push_back(oBare.fMeanMs);
         if (oShell.bOk) aShellTrips.push_back(oShell.fMeanMs);
+        if (oSplash.bOk) aSplashTrips.push_back(oSplash.fMeanMs);
     }
     if (!aBareTrips.empty() && !aShellTrips.empty()) {
         ratioLine("1", "round trip, mean of 1000 (median of 5 runs)", median(aShellTrips), median(aBareTrips), 1.10,
@@ -376,7 +466,30 @@ int main() {
                     aShellTrips.size());
     }
 
+    if (!aSplashTrips.empty() && !aShellTrips.empty()) {
+        printFigureHeading(
+            "figure 1a: the simulator's round trip while its splash animates vs the same once the scene is still");
+        ratioLine("1a", "round trip during the splash (median of 5 runs)", median(aSplashTrips), median(aShellTrips),
+                  1.5, ms);
+    }
+
     if (bRoundTripOnly) return 0;
+
+    printFigureHeading(
+        "figure 4r: frames the simulator's window shows per second while the home options panel slides "
+        "(1080 x 1920; target >= 55)");
+    const std::vector<double> aRates = slideRates(oPaths);
+    if (!aRates.empty()) {
+        const double fRate = median(aRates);
+        char aRate[32];
+        std::snprintf(aRate, sizeof aRate, "%.1f fps", fRate);
+        printFigure(
+            {"4r",
+             "frames shown per second during the home page's slides (median of " + std::to_string(aRates.size()) + ")",
+             aRate, "60 fps", "-", ">= 55 fps", fRate >= 55.0 ? "meets" : "MISSES"});
+    } else {
+        std::printf("  slides: no motion was counted\n");
+    }
 
     std::vector<CStart> aShell, aBare;
     for (int i = 0; i < START_RUNS; ++i) {

@@ -18,6 +18,7 @@ web view's rectangle (the pages animate on their own clocks).
 
 import json
 import os
+import shutil
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -48,6 +49,8 @@ def main(label):
     sim = Simulator(*OPTIONS, site=site)
     try:
         sim.until('CallFromJS[{"action":"init_homepage"}]', ms=30000)
+        poll(sim, lambda: sim.ok("state")["ads"]["banner"], "the banner")
+        expect(sim.ok("state")["state"] == 1, "the splash ended before its picture", sim)
         shot(sim, label, "splash")
         sim.until("ENDSPLASHSCREEN", ms=30000)
         sim.ok("wait", ms=1500)
@@ -77,7 +80,6 @@ def main(label):
         shot(sim, label, "preloader")
     finally:
         sim.close()
-        import shutil
         shutil.rmtree(root, ignore_errors=True)
 
 

@@ -17,6 +17,10 @@
 
 namespace {
 
+CSceneCanvas::ENodes nodesFor(GskRenderer* pRenderer) {
+    return pRenderer && GSK_IS_CAIRO_RENDERER(pRenderer) ? CSceneCanvas::ENodes::Cairo : CSceneCanvas::ENodes::Textures;
+}
+
 bool sameRect(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -58,27 +62,6 @@ constexpr const char* WINDOW_CSS =
     ".zuna-screen { background: black; }"
     ".zuna-status { color: #9a9aa5; font-size: 11px; padding: 6px; }"
     "window.zuna-sim { background: #3a3a44; }";
-
-// Largest scale (at most 1) at which the longer screen side fits the monitor,
-// so that both orientations fit without resizing the window.
-float fitScale(GtkWidget* pWidget, int iWidth, int iHeight) {
-    int iAvailW = 1280, iAvailH = 1024;
-    GdkDisplay* pDisplay = gtk_widget_get_display(pWidget);
-    GListModel* pMonitors = pDisplay ? gdk_display_get_monitors(pDisplay) : nullptr;
-    if (pMonitors && g_list_model_get_n_items(pMonitors) > 0) {
-        auto* pMonitor = GDK_MONITOR(g_list_model_get_item(pMonitors, 0));
-        GdkRectangle oGeometry{};
-        gdk_monitor_get_geometry(pMonitor, &oGeometry);
-        g_object_unref(pMonitor);
-        if (oGeometry.width > 0 && oGeometry.height > 0) {
-            iAvailW = oGeometry.width;
-            iAvailH = oGeometry.height;
-        }
-    }
-    float fLong = static_cast<float>(std::max(iWidth, iHeight));
-    float fRoom = static_cast<float>(std::min(iAvailW - 60, iAvailH - 150));
-    return std::clamp(fRoom / fLong, 0.1f, 1.0f);
-}
 
 }  // namespace
 
@@ -150,8 +133,12 @@ void CDeviceWindow::_buildWidgets() {
         _pSceneArea,
         [](GdkSnapshot* pSnapshot, int, int, void* pSelf) {
             auto* p = static_cast<CDeviceWindow*>(pSelf);
+            const std::int64_t iNow = g_get_monotonic_time();
+            if (p->_oMotion.iFrames++ == 0) p->_oMotion.iFirstUs = iNow;
+            p->_oMotion.iLastUs = iNow;
             p->_oCanvas.snapshot(pSnapshot, CRenderer::lastFrame(), p->_oDevice.screenWidth(),
-                                 p->_oDevice.screenHeight(), p->_fScale, gtk_widget_get_scale_factor(p->_pSceneArea));
+                                 p->_oDevice.screenHeight(), p->_fScale, gtk_widget_get_scale_factor(p->_pSceneArea),
+                                 nodesFor(gtk_native_get_renderer(GTK_NATIVE(p->_pWindow))));
         },
         this);
     gtk_overlay_set_child(GTK_OVERLAY(_pOverlay), _pSceneArea);
@@ -379,8 +366,9 @@ void CDeviceWindow::_tick(float fDelta) {
         _oDrawn = oFrame;
         gtk_widget_queue_draw(_pSceneArea);
         _iStillTicks = 0;
-    } else {
-        ++_iStillTicks;
+    } else if (++_iStillTicks == STILL_TICKS_FOR_TIMER && _oMotion.iFrames > 0) {
+        _oLastMotion = _oMotion;
+        _oMotion = {};
     }
     _updateStatus();
     // Hooks may add hooks: run the due ones from a copy.
@@ -509,10 +497,28 @@ void CDeviceWindow::_updateAppFocus(bool bPost) {
 
 // --- Screen -----------------------------------------------------------------------------
 
+float CDeviceWindow::scaleToFit(GdkDisplay* pDisplay, int iWidth, int iHeight) {
+    int iAvailW = 1280, iAvailH = 1024;
+    GListModel* pMonitors = pDisplay ? gdk_display_get_monitors(pDisplay) : nullptr;
+    if (pMonitors && g_list_model_get_n_items(pMonitors) > 0) {
+        auto* pMonitor = GDK_MONITOR(g_list_model_get_item(pMonitors, 0));
+        GdkRectangle oGeometry{};
+        gdk_monitor_get_geometry(pMonitor, &oGeometry);
+        g_object_unref(pMonitor);
+        if (oGeometry.width > 0 && oGeometry.height > 0) {
+            iAvailW = oGeometry.width;
+            iAvailH = oGeometry.height;
+        }
+    }
+    float fLong = static_cast<float>(std::max(iWidth, iHeight));
+    float fRoom = static_cast<float>(std::min(iAvailW - 60, iAvailH - 150));
+    return std::clamp(fRoom / fLong, 0.1f, 1.0f);
+}
+
 void CDeviceWindow::applyScreen() {
     int iW = _oDevice.screenWidth(), iH = _oDevice.screenHeight();
     CCamera::setScreenSize(iW, iH);
-    _fScale = fitScale(GTK_WIDGET(_pWindow), iW, iH);
+    _fScale = scaleToFit(gtk_widget_get_display(GTK_WIDGET(_pWindow)), iW, iH);
     int iWidgetW = static_cast<int>(std::lround(iW * _fScale));
     int iWidgetH = static_cast<int>(std::lround(iH * _fScale));
     gtk_widget_set_size_request(_pOverlay, iWidgetW, iWidgetH);
@@ -584,8 +590,6 @@ void CDeviceWindow::screenshot(const std::string& szFile, std::function<void(boo
 
 void CDeviceWindow::_drawSceneAtDeviceSize(cairo_surface_t* pSurface) {
     const int iW = cairo_image_surface_get_width(pSurface), iH = cairo_image_surface_get_height(pSurface);
-    GskRenderNode* pNode = _oCanvas.node(CRenderer::lastFrame(), iW, iH);
-    if (!pNode) return;
     // The window's own renderer draws the picture, as it draws the window;
     // before the window has one, a cairo renderer of the picture's own.
     GskRenderer* pRenderer = gtk_native_get_renderer(GTK_NATIVE(_pWindow));
@@ -598,7 +602,8 @@ void CDeviceWindow::_drawSceneAtDeviceSize(cairo_surface_t* pSurface) {
         }
         pRenderer = pOwn;
     }
-    if (pRenderer) {
+    GskRenderNode* pNode = _oCanvas.node(CRenderer::lastFrame(), iW, iH, nodesFor(pRenderer));
+    if (pRenderer && pNode) {
         graphene_rect_t oViewport;
         graphene_rect_init(&oViewport, 0, 0, static_cast<float>(iW), static_cast<float>(iH));
         GdkTexture* pTexture = gsk_renderer_render_texture(pRenderer, pNode, &oViewport);
@@ -612,5 +617,5 @@ void CDeviceWindow::_drawSceneAtDeviceSize(cairo_surface_t* pSurface) {
         gsk_renderer_unrealize(pOwn);
         g_object_unref(pOwn);
     }
-    gsk_render_node_unref(pNode);
+    if (pNode) gsk_render_node_unref(pNode);
 }

@@ -29,6 +29,7 @@ typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GdkFrameClock GdkFrameClock;
+typedef struct _GdkDisplay GdkDisplay;
 typedef struct _GSource GSource;
 typedef struct _cairo_surface cairo_surface_t;
 
@@ -52,6 +53,15 @@ public:
     // Runs fn once, after iFrames more scene ticks.
     void afterFrames(int iFrames, std::function<void()> fn);
     std::int64_t ticks() const { return _iTicks; }
+    // A stretch of frames whose drawing changed, between two still moments
+    // (the drawing the same for STILL_TICKS_FOR_TIMER ticks): how many frames
+    // the window drew during it, and when it drew the first and the last.
+    struct CMotion {
+        int iFrames = 0;
+        std::int64_t iFirstUs = 0, iLastUs = 0;
+    };
+    // The last motion that has ended (empty before one has).
+    const CMotion& lastMotion() const { return _oLastMotion; }
 
     // --- Web view hosting (called by CWebKitView) -------------------------------
     void attachWebView(CWebKitView* pView);
@@ -72,6 +82,10 @@ public:
     // Re-reads the device's screen (after a rotation or a new size).
     void applyScreen();
     float scale() const { return _fScale; }
+    // Largest scale (at most 1) at which the longer screen side fits the
+    // display's first monitor, so that both orientations fit without
+    // resizing the window.
+    static float scaleToFit(GdkDisplay* pDisplay, int iWidth, int iHeight);
 
     // Writes a PNG of the whole device screen at device resolution (scene,
     // visible web view, simulated screens), then calls fnDone.
@@ -115,6 +129,7 @@ private:
     CWebKitView* _pWebView = nullptr;
     CSceneCanvas _oCanvas;
     CDrawList _oDrawn;  // what the scene area shows (the last frame that changed it)
+    CMotion _oMotion, _oLastMotion;
     float _fScale = 0.4f;
     int _iTargetFps = 60;
     std::int64_t _iLastTickUs = 0;

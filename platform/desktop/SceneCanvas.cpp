@@ -70,8 +70,7 @@ void release(cairo_surface_t*& pSurface, GdkTexture*& pTexture) {
 CSceneCanvas::~CSceneCanvas() {
     for (auto& [szKey, o] : _aImages) release(o.pSurface, o.pTexture);
     for (auto& [szKey, o] : _aTinted) release(o.pSurface, o.pTexture);
-    for (auto& [szKey, o] : _aTexts)
-        if (o.pTexture) g_object_unref(o.pTexture);
+    for (auto& [szKey, o] : _aTexts) release(o.oImage.pSurface, o.oImage.pTexture);
     _clearScaled();
     if (_pMeasure) {
         cairo_surface_destroy(cairo_get_target(_pMeasure));
@@ -89,7 +88,7 @@ void CSceneCanvas::_clearScaled() {
 }
 
 void CSceneCanvas::snapshot(GdkSnapshot* pSnapshot, const CDrawList& oList, int iWidth, int iHeight, double fScale,
-                            double fPixelScale) {
+                            double fPixelScale, ENodes eNodes) {
     _fScale = fScale > 0.0 ? fScale : 1.0;
     _fPixelScale = fPixelScale > 0.0 ? fPixelScale : 1.0;
     ++_iDraws;
@@ -97,6 +96,7 @@ void CSceneCanvas::snapshot(GdkSnapshot* pSnapshot, const CDrawList& oList, int 
     gtk_snapshot_push_clip(pSnapshot, &oScreen);
     const GdkRGBA oBlack{0.0f, 0.0f, 0.0f, 1.0f};
     gtk_snapshot_append_color(pSnapshot, &oBlack, &oScreen);
+    if (eNodes == ENodes::Cairo) _pCairo = gtk_snapshot_append_cairo(pSnapshot, &oScreen);
     for (const auto& oItem : oList.aItems) {
         if (oItem.eKind == CDrawItem::EKind::Sprite)
             _snapshotSprite(pSnapshot, oItem.oSprite);
@@ -104,13 +104,17 @@ void CSceneCanvas::snapshot(GdkSnapshot* pSnapshot, const CDrawList& oList, int 
             _snapshotText(pSnapshot, oItem.oText);
     }
     for (const auto& oLabel : oList.aLabels) _snapshotLabel(pSnapshot, oLabel);
+    if (_pCairo) {
+        cairo_destroy(_pCairo);
+        _pCairo = nullptr;
+    }
     gtk_snapshot_pop(pSnapshot);
     _trimTexts();
 }
 
-GskRenderNode* CSceneCanvas::node(const CDrawList& oList, int iWidth, int iHeight) {
+GskRenderNode* CSceneCanvas::node(const CDrawList& oList, int iWidth, int iHeight, ENodes eNodes) {
     GtkSnapshot* pSnapshot = gtk_snapshot_new();
-    snapshot(pSnapshot, oList, iWidth, iHeight, 1.0, 1.0);
+    snapshot(pSnapshot, oList, iWidth, iHeight, 1.0, 1.0, eNodes);
     return gtk_snapshot_free_to_node(pSnapshot);
 }
 
@@ -203,7 +207,6 @@ void CSceneCanvas::_snapshotSprite(GdkSnapshot* pSnapshot, const CDrawSprite& oS
     const int iW = cairo_image_surface_get_width(pImage->pSurface);
     const int iH = cairo_image_surface_get_height(pImage->pSurface);
     if (iW <= 0 || iH <= 0 || r.width == 0.0f || r.height == 0.0f) return;
-    if (!pImage->pTexture) pImage->pTexture = textureOf(pImage->pSurface);
 
     // The sprite's rectangle in pixels of the final picture; a negative size
     // (a mirrored sprite) flips the image about its rectangle.
@@ -217,15 +220,38 @@ void CSceneCanvas::_snapshotSprite(GdkSnapshot* pSnapshot, const CDrawSprite& oS
 
     // From a copy scaled to whole pixels where there is one; an image drawn at
     // its own size, or at a size seen once, is the image itself where it falls.
-    GdkTexture* pTexture = nullptr;
+    CImage* pPicture = nullptr;
     if (iPw > 0 && iPh > 0 && iPw <= 16384 && iPh <= 16384 && (iPw != iW || iPh != iH))
-        pTexture = _scaled(*pImage, static_cast<int>(iPw), static_cast<int>(iPh));
+        pPicture = _scaled(*pImage, static_cast<int>(iPw), static_cast<int>(iPh));
     const double p = _fPixelScale;
-    graphene_rect_t oBounds = pTexture ? rectOf(iX0 / p, iY0 / p, iPw / p, iPh / p)
-                                       : rectOf(fX0 / p, fY0 / p, (fX1 - fX0) / p, (fY1 - fY0) / p);
-    if (!pTexture) pTexture = pImage->pTexture;
+    const graphene_rect_t oBounds = pPicture ? rectOf(iX0 / p, iY0 / p, iPw / p, iPh / p)
+                                             : rectOf(fX0 / p, fY0 / p, (fX1 - fX0) / p, (fY1 - fY0) / p);
+    _put(pSnapshot, pPicture ? *pPicture : *pImage, oBounds, std::clamp(oSprite.cTint.a, 0.0f, 1.0f), bFlipX, bFlipY);
+}
 
-    const float fAlpha = std::clamp(oSprite.cTint.a, 0.0f, 1.0f);
+void CSceneCanvas::_put(GdkSnapshot* pSnapshot, CImage& oImage, const graphene_rect_t& oBounds, float fAlpha,
+                        bool bFlipX, bool bFlipY) {
+    if (_pCairo) {
+        // One cairo node holds the whole screen: the picture painted into it.
+        cairo_t* cr = _pCairo;
+        const int iW = cairo_image_surface_get_width(oImage.pSurface);
+        const int iH = cairo_image_surface_get_height(oImage.pSurface);
+        cairo_save(cr);
+        cairo_translate(cr, oBounds.origin.x + (bFlipX ? oBounds.size.width : 0.0f),
+                        oBounds.origin.y + (bFlipY ? oBounds.size.height : 0.0f));
+        const double fSx = oBounds.size.width / iW, fSy = oBounds.size.height / iH;
+        cairo_scale(cr, bFlipX ? -fSx : fSx, bFlipY ? -fSy : fSy);
+        cairo_set_source_surface(cr, oImage.pSurface, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        cairo_rectangle(cr, 0, 0, iW, iH);
+        cairo_clip(cr);
+        cairo_paint_with_alpha(cr, fAlpha);
+        cairo_restore(cr);
+        return;
+    }
+    if (!oImage.pTexture) oImage.pTexture = textureOf(oImage.pSurface);
+    graphene_rect_t oAt = oBounds;
     if (fAlpha < 1.0f) gtk_snapshot_push_opacity(pSnapshot, fAlpha);
     if (bFlipX || bFlipY) {
         gtk_snapshot_save(pSnapshot);
@@ -233,15 +259,15 @@ void CSceneCanvas::_snapshotSprite(GdkSnapshot* pSnapshot, const CDrawSprite& oS
         graphene_rect_get_center(&oBounds, &oCentre);
         gtk_snapshot_translate(pSnapshot, &oCentre);
         gtk_snapshot_scale(pSnapshot, bFlipX ? -1.0f : 1.0f, bFlipY ? -1.0f : 1.0f);
-        oBounds.origin.x = -oBounds.size.width / 2;
-        oBounds.origin.y = -oBounds.size.height / 2;
+        oAt.origin.x = -oBounds.size.width / 2;
+        oAt.origin.y = -oBounds.size.height / 2;
     }
-    gtk_snapshot_append_texture(pSnapshot, pTexture, &oBounds);
+    gtk_snapshot_append_texture(pSnapshot, oImage.pTexture, &oAt);
     if (bFlipX || bFlipY) gtk_snapshot_restore(pSnapshot);
     if (fAlpha < 1.0f) gtk_snapshot_pop(pSnapshot);
 }
 
-GdkTexture* CSceneCanvas::_scaled(CImage& oImage, int iWidth, int iHeight) {
+CSceneCanvas::CImage* CSceneCanvas::_scaled(CImage& oImage, int iWidth, int iHeight) {
     cairo_surface_t* pImage = oImage.pSurface;
     const auto oKey = std::make_tuple(pImage, iWidth, iHeight);
     auto it = _aScaled.find(oKey);
@@ -254,7 +280,7 @@ GdkTexture* CSceneCanvas::_scaled(CImage& oImage, int iWidth, int iHeight) {
     }
     CScaled& oEntry = it->second;
     oEntry.iLastDraw = _iDraws;
-    if (oEntry.oScaled.pTexture) return oEntry.oScaled.pTexture;
+    if (oEntry.oScaled.pSurface) return &oEntry.oScaled;
 
     // Within the budget: copies this drawing did not use make room first; a
     // drawing that needs more than the budget draws the rest directly.
@@ -282,9 +308,8 @@ GdkTexture* CSceneCanvas::_scaled(CImage& oImage, int iWidth, int iHeight) {
         return nullptr;
     }
     oEntry.oScaled.pSurface = pOut;
-    oEntry.oScaled.pTexture = textureOf(pOut);
     _iScaledBytes += bytesOf(pOut);
-    return oEntry.oScaled.pTexture;
+    return &oEntry.oScaled;
 }
 
 // --- Texts --------------------------------------------------------------------------
@@ -379,13 +404,13 @@ void CSceneCanvas::_appendText(GdkSnapshot* pSnapshot, const CTextSpec& o) {
     szKey += aKey;
     auto it = _aTexts.find(szKey);
     if (it == _aTexts.end()) it = _aTexts.emplace(std::move(szKey), _drawText(o, fFracX, fFracY)).first;
-    CTextImage& oImage = it->second;
-    oImage.iLastDraw = _iDraws;
-    if (!oImage.pTexture) return;
+    CTextImage& oText = it->second;
+    oText.iLastDraw = _iDraws;
+    if (!oText.oImage.pSurface) return;
     const double p = _fPixelScale;
     const graphene_rect_t oBounds =
-        rectOf((fBaseX + oImage.iX) / p, (fBaseY + oImage.iY) / p, oImage.iWidth / p, oImage.iHeight / p);
-    gtk_snapshot_append_texture(pSnapshot, oImage.pTexture, &oBounds);
+        rectOf((fBaseX + oText.iX) / p, (fBaseY + oText.iY) / p, oText.iWidth / p, oText.iHeight / p);
+    _put(pSnapshot, oText.oImage, oBounds, 1.0f, false, false);
 }
 
 CSceneCanvas::CTextImage CSceneCanvas::_drawText(const CTextSpec& o, double fOriginX, double fOriginY) {
@@ -449,8 +474,7 @@ CSceneCanvas::CTextImage CSceneCanvas::_drawText(const CTextSpec& o, double fOri
     pango_cairo_show_layout(cr, pLayout);
     cairo_destroy(cr);
     g_object_unref(pLayout);
-    oOut.pTexture = textureOf(pSurface);
-    cairo_surface_destroy(pSurface);
+    oOut.oImage.pSurface = pSurface;
     return oOut;
 }
 
@@ -461,7 +485,7 @@ void CSceneCanvas::_trimTexts() {
             ++it;
             continue;
         }
-        if (it->second.pTexture) g_object_unref(it->second.pTexture);
+        release(it->second.oImage.pSurface, it->second.oImage.pTexture);
         it = _aTexts.erase(it);
     }
 }

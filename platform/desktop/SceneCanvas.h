@@ -28,6 +28,7 @@ typedef struct _cairo_surface cairo_surface_t;
 typedef struct _GdkSnapshot GdkSnapshot;
 typedef struct _GdkTexture GdkTexture;
 typedef struct _GskRenderNode GskRenderNode;
+typedef struct _graphene_rect_t graphene_rect_t;
 
 class CSceneCanvas {
 public:
@@ -36,15 +37,21 @@ public:
     CSceneCanvas(const CSceneCanvas&) = delete;
     CSceneCanvas& operator=(const CSceneCanvas&) = delete;
 
+    // The nodes that suit a renderer: textures for the GL renderer, which
+    // keeps each on the GPU; one cairo node for the cairo renderer, which
+    // would copy every texture at every frame and paints cairo's own images
+    // as they are.
+    enum class ENodes { Textures, Cairo };
+
     // Appends the list's drawing (black background first) to pSnapshot for a
     // screen of iWidth x iHeight device pixels shown at fScale snapshot units
     // per device pixel, on a surface of fPixelScale pixels per unit (the
     // window's scale factor).
     void snapshot(GdkSnapshot* pSnapshot, const CDrawList& oList, int iWidth, int iHeight, double fScale,
-                  double fPixelScale);
+                  double fPixelScale, ENodes eNodes);
     // The list's drawing at the device's own pixels, as one node (the
-    // caller unrefs it), or null for an empty screen.
-    GskRenderNode* node(const CDrawList& oList, int iWidth, int iHeight);
+    // caller unrefs it).
+    GskRenderNode* node(const CDrawList& oList, int iWidth, int iHeight, ENodes eNodes);
 
     // The memory the scaled copies may take (a scaling tween that comes back
     // to the same sizes would otherwise keep a copy of each), and what they take.
@@ -64,7 +71,7 @@ private:
     };
     // A text's drawing, placed relative to the whole pixel below its origin.
     struct CTextImage {
-        GdkTexture* pTexture = nullptr;
+        CImage oImage;
         int iX = 0, iY = 0, iWidth = 0, iHeight = 0;
         unsigned long iLastDraw = 0;
     };
@@ -86,13 +93,16 @@ private:
     void _snapshotText(GdkSnapshot* pSnapshot, const CDrawText& oText);
     void _snapshotLabel(GdkSnapshot* pSnapshot, const CDrawLabel& oLabel);
     void _appendText(GdkSnapshot* pSnapshot, const CTextSpec& oSpec);
+    // Draws oImage into oBounds (snapshot units), faded and mirrored.
+    void _put(GdkSnapshot* pSnapshot, CImage& oImage, const graphene_rect_t& oBounds, float fAlpha, bool bFlipX,
+              bool bFlipY);
     CTextImage _drawText(const CTextSpec& oSpec, double fOriginX, double fOriginY);
     void _trimTexts();
     CImage* _image(const std::string& szFile);
     CImage* _tinted(const std::string& szFile, const Color& cTint, bool bDesaturate);
     // pImage scaled to iWidth x iHeight pixels, or null on its first request
     // at that size (a size seen once, as in a scaling tween, is drawn directly).
-    GdkTexture* _scaled(CImage& oImage, int iWidth, int iHeight);
+    CImage* _scaled(CImage& oImage, int iWidth, int iHeight);
     void _clearScaled();
     // Family name of a font file (registered on first use), or "" when unusable.
     std::string _family(const std::string& szFontPath);
@@ -107,4 +117,5 @@ private:
     double _fScale = 1.0;          // snapshot units per device pixel
     double _fPixelScale = 1.0;     // final pixels per snapshot unit
     cairo_t* _pMeasure = nullptr;  // lays texts out before they are drawn
+    cairo_t* _pCairo = nullptr;    // the cairo node being drawn, with ENodes::Cairo
 };

@@ -20,7 +20,8 @@ struct Rgba {
     int r, g, b, a;
 };
 
-class SceneCanvasTest : public ::testing::Test {
+// Each case runs with both kinds of nodes: textures (GL renderer) and one cairo node.
+class SceneCanvasTest : public ::testing::TestWithParam<CSceneCanvas::ENodes> {
 protected:
     void SetUp() override {
         // Registers GTK's render node types; no display is needed for them.
@@ -57,7 +58,7 @@ protected:
     // The canvas's nodes for a screen shown at fScale, drawn into cr by GTK's cairo drawing of nodes.
     void drawInto(cairo_t* cr, const CDrawList& oList, double fScale) {
         GtkSnapshot* pSnapshot = gtk_snapshot_new();
-        _oCanvas.snapshot(pSnapshot, oList, SIZE, SIZE, fScale, 1.0);
+        _oCanvas.snapshot(pSnapshot, oList, SIZE, SIZE, fScale, 1.0, GetParam());
         GskRenderNode* pNode = gtk_snapshot_free_to_node(pSnapshot);
         ASSERT_NE(pNode, nullptr);
         gsk_render_node_draw(pNode, cr);
@@ -101,7 +102,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SceneCanvasTest, SpritesTakeTheirPlaceTintAndMaterial) {
+TEST_P(SceneCanvasTest, SpritesTakeTheirPlaceTintAndMaterial) {
     auto pWhite = sprite(1, 1, 1);
     auto pGreen = sprite(0, 1, 0);
     // The screen is the world square -0.5..0.5, y up: left half tinted red,
@@ -129,7 +130,7 @@ TEST_F(SceneCanvasTest, SpritesTakeTheirPlaceTintAndMaterial) {
     }
 }
 
-TEST_F(SceneCanvasTest, TextsDrawTheirOutlineOrShadowInTheEffectColour) {
+TEST_P(SceneCanvasTest, TextsDrawTheirOutlineOrShadowInTheEffectColour) {
     auto isRed = [](Rgba p) { return p.r > 200 && p.g < 60 && p.b < 60; };
     auto isBlue = [](Rgba p) { return p.b > 200 && p.r < 60 && p.g < 60; };
     for (ETextEffect eEffect : {ETextEffect::None, ETextEffect::Outline, ETextEffect::Shadow}) {
@@ -155,7 +156,7 @@ TEST_F(SceneCanvasTest, TextsDrawTheirOutlineOrShadowInTheEffectColour) {
 // A sprite drawn at another size than its image's comes, from its second
 // frame, from a copy scaled once: the picture stays what the first frame
 // drew, at every place, size, scale of the context and alpha.
-TEST_F(SceneCanvasTest, ScaledSpritesLookTheSameWhenRepaintedFromTheirScaledCopy) {
+TEST_P(SceneCanvasTest, ScaledSpritesLookTheSameWhenRepaintedFromTheirScaledCopy) {
     // A 4 x 4 image with a red left half and a blue right half, so that a
     // misplaced or mirrored copy shows.
     auto pSprite = image(4, [](cairo_t* cr) {
@@ -211,7 +212,7 @@ TEST_F(SceneCanvasTest, ScaledSpritesLookTheSameWhenRepaintedFromTheirScaledCopy
 
 // A sprite scaled back and forth through many sizes (a pulsing button) keeps
 // its copies within the budget, and still draws.
-TEST_F(SceneCanvasTest, ScaledCopiesStayWithinTheirMemoryBudget) {
+TEST_P(SceneCanvasTest, ScaledCopiesStayWithinTheirMemoryBudget) {
     auto pSprite = image(1000, [](cairo_t* cr) {
         cairo_set_source_rgb(cr, 1, 0, 0);
         cairo_paint(cr);
@@ -238,3 +239,9 @@ TEST_F(SceneCanvasTest, ScaledCopiesStayWithinTheirMemoryBudget) {
     EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(pRow)[500], 0xffff0000u);  // the centre is red
     cairo_surface_destroy(pLarge);
 }
+
+INSTANTIATE_TEST_SUITE_P(Nodes, SceneCanvasTest,
+                         ::testing::Values(CSceneCanvas::ENodes::Textures, CSceneCanvas::ENodes::Cairo),
+                         [](const auto& oInfo) {
+                             return oInfo.param == CSceneCanvas::ENodes::Cairo ? "Cairo" : "Textures";
+                         });
