@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the project needs, and only what is missing:
 #   1. the Debian packages of scripts/packages.txt (apt-get update once first);
-#   2. the npm packages of every package.json under site/ and tests/, when its
-#      node_modules is missing or older than its lock file.
+#   2. the npm packages of every package.json under site/ and tests/ that has
+#      dependencies, when its node_modules is missing or older than its lock file.
 # Quiet and quick when everything is there, so `make` can call it every time.
 set -euo pipefail
 
@@ -46,6 +46,10 @@ export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
 while IFS= read -r -d '' szManifest; do
     szDir=$(dirname "$szManifest")
     szLock="$szDir/package-lock.json"
+    # A package with no dependencies (the page SDK's own) has nothing to install.
+    if ! grep -q '"\(dev\)\?[dD]ependencies"' "$szManifest"; then
+        continue
+    fi
     if [[ -d "$szDir/node_modules" ]] && { [[ ! -f "$szLock" ]] || [[ ! "$szLock" -nt "$szDir/node_modules" ]]; }; then
         continue
     fi

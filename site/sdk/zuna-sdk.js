@@ -16,8 +16,11 @@
  * events (ZunaSDK.on) or into the answers of pending promises.
  *
  * Without a shell (a plain desktop browser) the SDK logs each message instead
- * of posting it, keeps saves in localStorage, answers rewarded videos with
- * false and plays the shell's part of the start-up, so a game still runs.
+ * of posting it, keeps saves in localStorage, answers adverts with false and
+ * plays the shell's part of the start-up, so a game still runs.
+ *
+ * The same source is also shipped as an ES module (zuna-sdk.mjs, made by
+ * build.mjs) and typed by zuna-sdk.d.ts.
  */
 (function (global) {
   'use strict';
@@ -26,9 +29,16 @@
     return; // included twice: keep the first instance and its listeners
   }
 
-  var VERSION = '1.0.0';
+  var VERSION = '1.1.0';
   var LOG_PREFIX = '[ZunaSDK] ';
   var STORAGE_PREFIX = 'zuna-save:';
+
+  // The shell says nothing when it shows no interstitial. One that it shows
+  // takes the app's focus, and the page hears unityToGamePause() a few frames
+  // after asking. With no pause within this time the SDK takes it that none
+  // was shown. Longer waits hold a game whose player gets no advert; shorter
+  // ones may miss a slow advert (the game then still gets pause and resume).
+  var INTERSTITIAL_WAIT_MS = 1000;
 
   // Overlay buttons of the shell: SDK name -> the word in "show_<word>_but".
   var BUTTONS = { exit: 'exit', help: 'help', restart: 'restart', config: 'config', pause: 'pause' };
@@ -44,6 +54,7 @@
     'favourites',     // (names[]) home page only
     'recentlyplayed', // (names[]) home page only, newest first
     'appversion',     // (text or null) home page only
+    'latereward',     // a reward earned after showRewarded gave up waiting
     'post'            // (text) after each message the SDK posted or logged
   ];
 
@@ -52,6 +63,11 @@
 
   // Pending answers by kind ("save", "rewarded", ...): id -> {resolve, timer}.
   var _aPending = {};
+  // Requests given up (timeout, cancel) whose answer still matters, by kind:
+  // id -> the function that takes the late answer.
+  var _aLate = {};
+  // Interstitials asked for and not yet over: {resolve, timer, shown}.
+  var _aInterstitials = [];
   // Request ids start at a random point so that a late answer meant for the
   // page that was loaded before this one cannot match a request of this page.
   var _iNextId = 1 + Math.floor(Math.random() * 1e9);
@@ -166,11 +182,16 @@
       _aPending[kind] = {};
     }
     return new Promise(function (resolve) {
-      var entry = { resolve: resolve, timer: null, fallback: options && options.fallback };
+      var entry = {
+        resolve: resolve,
+        timer: null,
+        fallback: options && options.fallback,
+        late: options && options.late
+      };
       _aPending[kind][id] = entry;
       if (options && options.timeout > 0) {
         entry.timer = global.setTimeout(function () {
-          answer(kind, id, entry.fallback);
+          giveUp(kind, id);
         }, options.timeout);
       }
       post(action, all);
@@ -184,18 +205,49 @@
       id(value);
       return true;
     }
+    var entry = take(kind, id);
+    if (entry) {
+      entry.resolve(value);
+      return true;
+    }
+    var late = _aLate[kind] && _aLate[kind][id];
+    if (late) {
+      delete _aLate[kind][id];
+      late(value);
+      return true;
+    }
+    log('answer for no pending ' + kind + ' request: ' + String(id));
+    return false;
+  }
+
+  // Removes the pending request `id` of `kind` and stops its timer.
+  function take(kind, id) {
     var list = _aPending[kind];
     var entry = list && list[id];
     if (!entry) {
-      log('answer for no pending ' + kind + ' request: ' + String(id));
-      return false;
+      return null;
     }
     delete list[id];
     if (entry.timer) {
       global.clearTimeout(entry.timer);
     }
-    entry.resolve(value);
-    return true;
+    return entry;
+  }
+
+  // Stops waiting for a request: it resolves to its fallback now, and a late
+  // answer goes to its `late` function, if it has one.
+  function giveUp(kind, id) {
+    var entry = take(kind, id);
+    if (!entry) {
+      return;
+    }
+    if (entry.late) {
+      if (!_aLate[kind]) {
+        _aLate[kind] = {};
+      }
+      _aLate[kind][id] = entry.late;
+    }
+    entry.resolve(entry.fallback);
   }
 
   function pendingIds(kind) {
@@ -254,14 +306,33 @@
     return function () { sdk.off(name, fn); };
   };
 
+  /* Adds a listener that is called at most once; returns a function that removes it. */
+  sdk.once = function (name, fn) {
+    if (typeof fn !== 'function') {
+      warn('listener of "' + name + '" is not a function');
+      return function () {};
+    }
+    var remove = null;
+    var wrapper = function () {
+      remove();
+      return fn.apply(null, arguments);
+    };
+    wrapper.listener = fn; // so that off(name, fn) finds it
+    remove = sdk.on(name, wrapper);
+    return remove;
+  };
+
+  /* Removes a listener added with on or once (the first one that matches). */
   sdk.off = function (name, fn) {
     var list = _aListeners[name];
     if (!list) {
       return;
     }
-    var i = list.indexOf(fn);
-    if (i >= 0) {
-      list.splice(i, 1);
+    for (var i = 0; i < list.length; i++) {
+      if (list[i] === fn || list[i].listener === fn) {
+        list.splice(i, 1);
+        return;
+      }
     }
   };
 
@@ -333,16 +404,48 @@
     return post('hide_' + BUTTONS[name] + '_but');
   };
 
-  /* An interstitial advert, e.g. between two rounds. Nothing comes back. */
+  /*
+   * An interstitial advert, e.g. between two rounds. Resolves to true once an
+   * advert was shown and has closed (the app's focus came back), or to false
+   * when none was shown: at once outside the shell, else when no pause came
+   * within INTERSTITIAL_WAIT_MS of asking.
+   */
   sdk.showInterstitial = function () {
-    return post('show_interlevel_ad');
+    if (!post('show_interlevel_ad')) {
+      return Promise.resolve(false);
+    }
+    return new Promise(function (resolve) {
+      var entry = { resolve: resolve, timer: null, shown: false };
+      entry.timer = global.setTimeout(function () {
+        _aInterstitials = _aInterstitials.filter(function (e) { return e !== entry; });
+        resolve(false);
+      }, INTERSTITIAL_WAIT_MS);
+      _aInterstitials.push(entry);
+    });
   };
+
+  // The app lost its focus: every interstitial still waiting is on screen.
+  function interstitialsShown() {
+    _aInterstitials.forEach(function (entry) {
+      if (!entry.shown) {
+        entry.shown = true;
+        global.clearTimeout(entry.timer);
+      }
+    });
+  }
+
+  // The focus came back: every interstitial on screen has closed.
+  function interstitialsClosed() {
+    var closed = _aInterstitials.filter(function (entry) { return entry.shown; });
+    _aInterstitials = _aInterstitials.filter(function (entry) { return !entry.shown; });
+    closed.forEach(function (entry) { entry.resolve(true); });
+  }
 
   /*
    * A rewarded video. Resolves to true when the player earned the reward and
-   * to false otherwise. The shell answers nothing when it has no video loaded:
-   * pass {timeout: ms} to resolve false after that long, or call
-   * cancelRewarded() from the game's own "no thanks" button.
+   * to false otherwise; the shell always answers, at once when it has no
+   * video to show. With {timeout: ms} it resolves false after that long, and
+   * a reward earned after all then comes as the "latereward" event.
    */
   sdk.showRewarded = function (options) {
     if (!shell()) {
@@ -352,13 +455,21 @@
     }
     return request('rewarded', 'show_rewarded_ad', {}, {
       timeout: options && options.timeout,
-      fallback: false
+      fallback: false,
+      late: function (earned) {
+        if (earned === true) {
+          emit('latereward');
+        }
+      }
     }).then(function (earned) { return earned === true; });
   };
 
-  /* Gives up waiting for every pending rewarded video: each resolves false. */
+  /*
+   * Stops waiting for every pending rewarded video: each resolves false now,
+   * and a reward earned after all comes as the "latereward" event.
+   */
   sdk.cancelRewarded = function () {
-    pendingIds('rewarded').forEach(function (id) { answer('rewarded', id, false); });
+    pendingIds('rewarded').forEach(function (id) { giveUp('rewarded', id); });
   };
 
   /*
@@ -531,8 +642,18 @@
 
   pageCall('unityToGameMute', function () { sdk.muted = true; emit('mute'); });
   pageCall('unityToGameUnmute', function () { sdk.muted = false; emit('unmute'); });
-  pageCall('unityToGamePause', function () { sdk.paused = true; emit('pause'); });
-  pageCall('unityToGameResume', function () { sdk.paused = false; emit('resume'); });
+  // A full-screen advert takes the app's focus, so these also tell when an
+  // interstitial is shown and when it has closed.
+  pageCall('unityToGamePause', function () {
+    sdk.paused = true;
+    interstitialsShown();
+    emit('pause');
+  });
+  pageCall('unityToGameResume', function () {
+    sdk.paused = false;
+    emit('resume');
+    interstitialsClosed();
+  });
 
   pageCall('unityToGameOnClickExit', function () { emit('click:exit'); });
   pageCall('unityToGameOnClickHelp', function () { emit('click:help'); });
@@ -587,4 +708,4 @@
   };
 
   global.ZunaSDK = sdk;
-})(typeof window !== 'undefined' ? window : this);
+})(typeof window !== 'undefined' ? window : globalThis);

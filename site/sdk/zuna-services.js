@@ -133,4 +133,4 @@
   sdk._pageCall('unityToGameOnFacebookShare', function (result, callback) {
     sdk._answer('facebookshare', callback, result === true);
   });
-})(typeof window !== 'undefined' ? window : this);
+})(typeof window !== 'undefined' ? window : globalThis);

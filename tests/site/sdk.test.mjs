@@ -1,13 +1,23 @@
 // The page SDK in Chromium: the exact message of each call, page calls
-// reaching their listeners, save round trips, rewarded videos, and the
-// fallback outside the shell.
+// reaching their listeners, save round trips, interstitials and rewarded
+// videos, the module build, and the fallback outside the shell.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useSite, openPage } from './harness.mjs';
 
 const site = useSite();
 
-const sdkPage = (options = {}) => openPage(site.browser, `${site.server.origin}/__fixtures/sdk.html`, options);
+const SDK_PAGE = '/__fixtures/sdk.html';
+const sdkPage = (options = {}) => openPage(site.browser, `${site.server.origin}${SDK_PAGE}`, options);
+
+// The SDK page with the page's clock stopped: its timers run only when the
+// test advances it. (An installed clock runs at the real pace until paused.)
+async function clockedPage(options = {}) {
+  const r = await sdkPage(options);
+  await r.page.clock.install();
+  await r.page.clock.pauseAt(Date.now() + 3600 * 1000);
+  return r;
+}
 
 test('each SDK call posts exactly its page message', async () => {
   const { page, shell, context } = await sdkPage();
@@ -24,7 +34,6 @@ test('each SDK call posts exactly its page message', async () => {
       [`ZunaSDK.showButton('${b}')`, `{"action":"show_${b}_but"}`],
       [`ZunaSDK.hideButton('${b}')`, `{"action":"hide_${b}_but"}`],
     ]),
-    ['ZunaSDK.showInterstitial()', '{"action":"show_interlevel_ad"}'],
     ["ZunaSDK.saveData('best', 12)", '{"action":"set_save_data","key":"best","data":12}'],
     ["ZunaSDK.saveData('name', 'say \"hi\", ok')", '{"action":"set_save_data","key":"name","data":"say \\"hi\\", ok"}'],
     ["ZunaSDK.saveData('state', {level: 3, seen: ['a', '}]'], none: null})",
@@ -200,16 +209,127 @@ test('rewarded videos resolve to whether the reward was earned', async () => {
   }
 });
 
-test('a rewarded video the shell never answers can time out or be cancelled', async () => {
-  const { page, shell, context } = await sdkPage({ answers: true, rewarded: null });
-  assert.equal(await page.evaluate('ZunaSDK.showRewarded({timeout: 30})'), false);
-  const pending = page.evaluate('ZunaSDK.showRewarded()');
-  await shell.waitFor((m) => m.action === 'show_rewarded_ad' && shell.posted.length === 2);
-  await page.evaluate('ZunaSDK.cancelRewarded()');
-  assert.equal(await pending, false);
-  // The answer that arrives after all is ignored.
-  const late = JSON.parse(shell.texts()[1]).callback;
-  await shell.call(`unityToGameRewardedEnded(true,${late})`);
+test('a reward that comes after a timeout or a cancel still reaches the game, once', async () => {
+  const { page, shell, context } = await clockedPage({ answers: true, rewarded: null });
+  await page.evaluate(() => {
+    window.got = { results: [], late: 0 };
+    ZunaSDK.on('latereward', () => { window.got.late += 1; });
+    ZunaSDK.showRewarded({ timeout: 45000 }).then((r) => window.got.results.push(r));
+  });
+  await shell.flush();
+  await page.clock.runFor(44999);
+  assert.deepEqual(await page.evaluate(() => window.got), { results: [], late: 0 });
+  await page.clock.runFor(1);
+  assert.deepEqual(await page.evaluate(() => window.got), { results: [false], late: 0 });
+
+  // The video was still playing: its reward arrives as the event, once.
+  const timedOut = JSON.parse(shell.texts()[0]).callback;
+  await shell.call(`unityToGameRewardedEnded(true,${timedOut})`);
+  await shell.call(`unityToGameRewardedEnded(true,${timedOut})`);
+  assert.deepEqual(await page.evaluate(() => window.got), { results: [false], late: 1 });
+
+  // Cancelled: a late reward arrives too; a late refusal is no event.
+  shell.clear();
+  await page.evaluate(() => {
+    ZunaSDK.showRewarded().then((r) => window.got.results.push(r));
+    ZunaSDK.showRewarded().then((r) => window.got.results.push(r));
+  });
+  await shell.flush();
+  await page.evaluate(() => ZunaSDK.cancelRewarded());
+  const [refused, earned] = shell.texts().map((t) => JSON.parse(t).callback);
+  await shell.call(`unityToGameRewardedEnded(false,${refused})`);
+  await shell.call(`unityToGameRewardedEnded(true,${earned})`);
+  assert.deepEqual(await page.evaluate(() => window.got), { results: [false, false, false], late: 2 });
+
+  // An answer in time is the promise's, never the event's.
+  shell.clear();
+  const inTime = page.evaluate(() => ZunaSDK.showRewarded({ timeout: 45000 }));
+  await shell.flush();
+  await shell.call(`unityToGameRewardedEnded(true,${JSON.parse(shell.texts()[0]).callback})`);
+  assert.equal(await inTime, true);
+  assert.equal(await page.evaluate(() => window.got.late), 2);
+  await context.close();
+});
+
+test('an interstitial resolves when the focus comes back, or false when no pause follows the request', async () => {
+  const { page, shell, context } = await clockedPage();
+  const outcome = () => page.evaluate(() => window.outcome);
+  const ask = () => page.evaluate(() => {
+    window.outcome = 'pending';
+    ZunaSDK.showInterstitial().then((shown) => { window.outcome = shown; });
+  });
+
+  // Shown: the advert takes the focus a few frames after the request, and
+  // the promise waits for it to give the focus back.
+  await ask();
+  await shell.flush();
+  assert.deepEqual(shell.texts(), ['{"action":"show_interlevel_ad"}']);
+  await page.clock.runFor(100);
+  await shell.call('unityToGamePause()');
+  await page.clock.runFor(60000);
+  assert.equal(await outcome(), 'pending');
+  await shell.call('unityToGameResume()');
+  assert.equal(await outcome(), true);
+
+  // None shown: the shell says nothing, and the promise gives up after a second.
+  await ask();
+  await page.clock.runFor(999);
+  assert.equal(await outcome(), 'pending');
+  await page.clock.runFor(1);
+  assert.equal(await outcome(), false);
+  // A pause that comes later is only a pause; its resume settles nothing.
+  await page.evaluate(() => { window.heard = []; ZunaSDK.on('resume', () => window.heard.push('resume')); });
+  await shell.call('unityToGamePause()');
+  await shell.call('unityToGameResume()');
+  assert.deepEqual(await page.evaluate(() => [window.outcome, window.heard]), [false, ['resume']]);
+
+  // Two requests in a row close together.
+  const both = page.evaluate(() => Promise.all([ZunaSDK.showInterstitial(), ZunaSDK.showInterstitial()]));
+  await shell.call('unityToGamePause()');
+  await shell.call('unityToGameResume()');
+  assert.deepEqual(await both, [true, true]);
+  await context.close();
+
+  const bare = await sdkPage({ shell: false });
+  assert.equal(await bare.page.evaluate(() => ZunaSDK.showInterstitial()), false);
+  await bare.context.close();
+});
+
+test('once listeners run a single time and can be removed first', async () => {
+  const { page, shell, context } = await sdkPage();
+  const warnings = [];
+  page.on('console', (m) => { if (m.type() === 'warning') warnings.push(m.text()); });
+  await page.evaluate(() => {
+    window.heard = [];
+    ZunaSDK.once('language', (lang) => window.heard.push(`once:${lang}`));
+    ZunaSDK.on('language', (lang) => window.heard.push(`on:${lang}`));
+    const never = () => window.heard.push('never');
+    ZunaSDK.once('mute', never);
+    ZunaSDK.off('mute', never);        // off finds a once listener by the function given
+    ZunaSDK.once('unmute', () => window.heard.push('never'))();  // or its remover does
+    ZunaSDK.once('gamestart', () => { window.heard.push('throws'); throw new Error('broken once'); });
+    ZunaSDK.once('gamestrat', () => window.heard.push('never'));
+  });
+  for (const call of ["unityToGameSetLanguage('italian')", "unityToGameSetLanguage('english')",
+    'unityToGameMute()', 'unityToGameUnmute()', 'unityToGameStartGame()', 'unityToGameStartGame()']) {
+    await shell.call(call);
+  }
+  assert.deepEqual(await page.evaluate(() => window.heard), ['once:italian', 'on:italian', 'on:english', 'throws']);
+  assert.ok(warnings.some((w) => w.includes('unknown event "gamestrat"')), warnings.join('\n'));
+  await context.close();
+});
+
+test('the module build works in the page and shares one SDK with the classic script', async () => {
+  const { page, shell, context, pageErrors } = await openPage(site.browser, `${site.server.origin}/__fixtures/sdk-module.html`);
+  await page.waitForFunction(() => window.imported);
+  assert.deepEqual(await page.evaluate(() => ({
+    same: window.imported.sdk === window.ZunaSDK && window.imported.services === window.ZunaSDK,
+    signIn: typeof ZunaSDK.signIn,
+  })), { same: true, signIn: 'function' });
+  await page.evaluate(() => window.imported.sdk.gameInit('module-game'));
+  await shell.flush();
+  assert.deepEqual(shell.actions(), ['game_init']);
+  assert.deepEqual(pageErrors, []);
   await context.close();
 });
 

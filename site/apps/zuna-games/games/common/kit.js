@@ -29,14 +29,14 @@
       play: 'Play', playAgain: 'Play again', best: 'Best: {0}', score: 'Score: {0}',
       paused: 'Paused', resume: 'Resume', help: 'How to play', ok: 'Got it',
       gameOver: 'Game over', continueVideo: 'Continue (watch a video)',
-      waiting: 'Your video is on its way…', skip: 'No thanks', noReward: 'No reward this time.',
+      waiting: 'Your video is on its way…', noReward: 'No reward this time.',
       newBest: 'New best!', loading: 'Loading…'
     },
     italian: {
       play: 'Gioca', playAgain: 'Gioca ancora', best: 'Record: {0}', score: 'Punti: {0}',
       paused: 'In pausa', resume: 'Riprendi', help: 'Come si gioca', ok: 'Ho capito',
       gameOver: 'Partita finita', continueVideo: 'Continua (guarda un video)',
-      waiting: 'Il video sta arrivando…', skip: 'No, grazie', noReward: 'Niente premio questa volta.',
+      waiting: 'Il video sta arrivando…', noReward: 'Niente premio questa volta.',
       newBest: 'Nuovo record!', loading: 'Caricamento…'
     }
   };
@@ -187,7 +187,7 @@
             button(esc(t('playAgain')), 'play', kit.continued);
           break;
         case 'waiting':
-          html = '<p>' + esc(t('waiting')) + '</p>' + button(esc(t('skip')), 'skip');
+          html = '<p>' + esc(t('waiting')) + '</p>';
           break;
         default:
           html = '';
@@ -257,9 +257,9 @@
 
     function offerContinue() {
       setState('waiting');
-      // A shell with no video loaded never answers: the "no thanks" button
-      // and a long timeout keep the player from waiting for ever.
-      SDK.showRewarded({ timeout: 45000 }).then(function (earned) {
+      // The shell always answers: false at once when it has no video, else
+      // when the video (which covers the page) has closed.
+      SDK.showRewarded().then(function (earned) {
         if (kit.state !== 'waiting') {
           return;
         }
@@ -303,7 +303,6 @@
         case 'help': openHelp(); break;
         case 'closehelp': closeHelp(); break;
         case 'continue': offerContinue(); break;
-        case 'skip': SDK.cancelRewarded(); break;
         default: break;
       }
     });
