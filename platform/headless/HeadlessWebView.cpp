@@ -163,11 +163,6 @@ void CHeadlessWebView::deliverLoadedNow(const std::string& szURL) {
     if (auto fn = _fnLoaded) fn(szURL);
 }
 
-void CHeadlessWebView::deliverProcessGoneNow(const std::string& szReason) {
-    _bPage = false;
-    if (auto fn = _fnProcessGone) fn(szReason);
-}
-
 void CHeadlessWebView::setScriptObserver(std::function<void(const std::string&)> fnObserver) {
     _fnScriptObserver = std::move(fnObserver);
 }

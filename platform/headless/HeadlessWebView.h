@@ -76,8 +76,6 @@ public:
     // not among them, only counted.
     const std::vector<std::string>& evaluatedScripts() const { return _aScripts; }
     int droppedScriptCount() const { return _iDroppedScripts; }
-    // False from the end of the page's process to the next loadURL.
-    bool hasPage() const { return _bPage; }
     // Number of evaluated scripts that contain szPart.
     int countScripts(const std::string& szPart) const;
     bool hasEvaluated(const std::string& szPart) const { return countScripts(szPart) > 0; }
@@ -97,7 +95,6 @@ public:
     void deliverPageMessageNow(const std::string& szText);
     void deliverLoadErrorNow(const std::string& szDescription);
     void deliverLoadedNow(const std::string& szURL);
-    void deliverProcessGoneNow(const std::string& szReason);
     // While on, every loadURL posts its own load notification.
     void setAutoLoaded(bool bAuto) { _bAutoLoaded = bAuto; }
     // Called with each evaluated script, after it is recorded: a test's page
