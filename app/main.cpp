@@ -62,6 +62,8 @@ void onActivate(GtkApplication* pApp, gpointer pData) {
     if (szAssets.empty()) CDebug::log("simulator: no assets folder found; native art is missing");
     CResources::setRoot(szAssets);
 
+    // The inspector first: the device window, shown last, starts with the focus.
+    if (p->oOptions.bInspector) p->pPlatform->showInspector();
     p->pPlatform->window().present();
     CShellHost::start();
 

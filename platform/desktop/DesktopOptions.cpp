@@ -136,6 +136,16 @@ const COption OPTIONS[] = {
          o.szLogFile = sz;
          return {};
      }},
+    {"--trace", "FILE", "write every page message and page call to FILE as JSON lines",
+     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         o.szTraceFile = sz;
+         return {};
+     }},
+    {"--inspector", nullptr, "show the protocol inspector from the start (also Ctrl+I)",
+     [](CDesktopOptions& o, const std::string&) -> std::string {
+         o.bInspector = true;
+         return {};
+     }},
     {"--perf", nullptr, "show the performance meter (frame rate, memory, object counts)",
      [](CDesktopOptions& o, const std::string&) -> std::string {
          o.bPerf = true;
@@ -268,7 +278,8 @@ std::string CDesktopOptions::usage() {
     }
     sz +=
         "Values: --opt VALUE or --opt=VALUE (the second form for a value that starts with --)\n"
-        "Keys: Escape back, Ctrl+N network on/off, Ctrl+Left/Ctrl+Right rotate, Ctrl+R portrait/landscape\n";
+        "Keys: Escape back, Ctrl+N network on/off, Ctrl+Left/Ctrl+Right rotate, Ctrl+R portrait/landscape,\n"
+        "      Ctrl+I protocol inspector\n";
     return sz;
 }
 

@@ -52,7 +52,9 @@ struct CDesktopOptions {
     std::string szDataDir;  // empty: $XDG_DATA_HOME/zuna-shell
     bool bControl = false;
     std::string szLogFile;
-    bool bPerf = false;  // the shell's performance meter drawn
+    std::string szTraceFile;  // empty: no trace of the page channel
+    bool bInspector = false;  // the protocol inspector shown from the start
+    bool bPerf = false;       // the shell's performance meter drawn
     bool bHelp = false;
     bool bVersion = false;  // print versionText() and stop
 

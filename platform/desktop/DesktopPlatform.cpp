@@ -10,6 +10,8 @@
 #include "platform/desktop/DesktopLog.h"
 #include "platform/desktop/DeviceWindow.h"
 #include "platform/desktop/GstAudio.h"
+#include "platform/desktop/InspectorWindow.h"
+#include "platform/desktop/ProtocolTrace.h"
 #include "platform/desktop/SimulatedScreens.h"
 #include "platform/desktop/SiteServer.h"
 #include "platform/desktop/UrlOrigin.h"
@@ -48,7 +50,7 @@ std::string installedDir(const std::string& szName) {
 }  // namespace
 
 CDesktopPlatform::CDesktopPlatform(GtkApplication* pApp, const CDesktopOptions& oOptions, CDesktopLog& oLog)
-    : _oOptions(oOptions), _oLog(oLog), _szHomePage(ZUNA_HOME_PAGE) {
+    : _oOptions(oOptions), _oLog(oLog), _szHomePage(ZUNA_HOME_PAGE), _iStartUs(g_get_monotonic_time()) {
     _szDataDir = oOptions.szDataDir;
     if (_szDataDir.empty()) {
         gchar* sz = g_build_filename(g_get_user_data_dir(), "zuna-shell", nullptr);
@@ -76,10 +78,12 @@ CDesktopPlatform::CDesktopPlatform(GtkApplication* pApp, const CDesktopOptions& 
     _pDevice->setNetworkListener([this](bool bOn) {
         if (CWebKitView* pView = webView()) pView->setNetworkAvailable(bOn);
     });
+    _pWindow->setInspectorOpener([this] { showInspector(); });
 }
 
 CDesktopPlatform::~CDesktopPlatform() {
     _pDevice->setNetworkListener(nullptr);
+    _pWindow->setInspectorOpener(nullptr);
     if (_pServer) _pServer->stop();
     _pStore.reset();
     if (_iDataLock >= 0) ::close(_iDataLock);  // the lock goes with its descriptor
@@ -116,6 +120,16 @@ bool CDesktopPlatform::start(std::string& szError) {
         return false;
     }
 
+    if (!_oOptions.szTraceFile.empty()) {
+        // As with --log: a trace that cannot be written is said, and the run goes on.
+        _pTrace = std::make_unique<CProtocolTrace>();
+        std::string szTraceError;
+        if (!_pTrace->open(_oOptions.szTraceFile, szTraceError)) {
+            CDebug::log("simulator: " + szTraceError + "; no trace is written");
+            _pTrace.reset();
+        }
+    }
+
     auto oHome = CUrlOrigin::of(_szHomePage);
     if (oHome && oHome->szScheme == "http" && oHome->isLoopback()) {
         if (_szSiteDir.empty() || !isDir(_szSiteDir)) {
@@ -148,6 +162,8 @@ CPlatform::Services CDesktopPlatform::services() {
         auto pView = std::make_unique<CWebKitView>(*_pWindow, _szHomePage, _szDataDir);
         pView->setNetworkAvailable(_pDevice->isNetworkReachable());
         pView->setScriptDialogsAnsweredAtOnce(_oOptions.bControl);
+        pView->setProtocolListener(
+            [this](EProtocolDirection eDirection, const std::string& szText) { _onProtocol(eDirection, szText); });
         return pView;
     };
     o.pAndroid = _pAndroid.get();
@@ -160,6 +176,22 @@ CPlatform::Services CDesktopPlatform::services() {
 }
 
 CWebKitView* CDesktopPlatform::webView() const { return _pWindow ? _pWindow->webView() : nullptr; }
+
+void CDesktopPlatform::showInspector() {
+    if (!_pInspector) {
+        _pInspector = std::make_unique<CInspectorWindow>();
+        CDebug::log("simulator: the protocol inspector lists the page channel from now on");
+    }
+    _pInspector->present();
+}
+
+void CDesktopPlatform::_onProtocol(EProtocolDirection eDirection, const std::string& szText) {
+    if (!_pTrace && !_pInspector) return;
+    CProtocolRow oRow =
+        CProtocolRow::of(static_cast<double>(g_get_monotonic_time() - _iStartUs) / 1e6, eDirection, szText);
+    if (_pTrace) _pTrace->write(oRow);
+    if (_pInspector) _pInspector->add(std::move(oRow));
+}
 
 std::string CDesktopPlatform::defaultSiteDir() {
 #ifdef ZUNA_SOURCE_SITE_DIR

@@ -12,6 +12,9 @@
 
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopOptions.h"
+#include "platform/desktop/ProtocolRecord.h"
+
+#include <cstdint>
 
 #include <memory>
 #include <string>
@@ -27,6 +30,8 @@ class CDesktopFacebookSdk;
 class CDesktopGameServices;
 class CDeviceWindow;
 class CGstAudio;
+class CInspectorWindow;
+class CProtocolTrace;
 class CCurlHttpClient;
 class CSiteServer;
 class CSimulatedScreens;
@@ -61,6 +66,9 @@ public:
     CDesktopGameServices& gameServices() { return *_pGameServices; }
     // The web view on screen, or null before the shell created it.
     CWebKitView* webView() const;
+    // Shows the protocol inspector, made at the first call; it lists what
+    // crosses the page channel from then on.
+    void showInspector();
 
     // Folders found next to the sources or the installed program.
     static std::string defaultSiteDir();
@@ -72,6 +80,8 @@ public:
 private:
     // Holds an exclusive lock on <data folder>/store.lock while the platform lives.
     bool _lockDataDir(std::string& szError);
+    // A page message or page call crossing: to the trace and the inspector, when there are.
+    void _onProtocol(EProtocolDirection eDirection, const std::string& szText);
 
     CDesktopOptions _oOptions;
     CDesktopLog& _oLog;
@@ -90,5 +100,8 @@ private:
     std::unique_ptr<CDesktopFacebookSdk> _pFacebook;
     std::unique_ptr<CSiteServer> _pServer;
     std::unique_ptr<CSqliteKeyValueStore> _pStore;
-    int _iDataLock = -1;  // descriptor of the data folder's lock file
+    int _iDataLock = -1;         // descriptor of the data folder's lock file
+    std::int64_t _iStartUs = 0;  // when the simulator started (monotonic), the protocol's time zero
+    std::unique_ptr<CProtocolTrace> _pTrace;
+    std::unique_ptr<CInspectorWindow> _pInspector;
 };

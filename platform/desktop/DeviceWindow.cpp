@@ -252,6 +252,9 @@ void CDeviceWindow::_handleKey(unsigned iKey, unsigned iModifiers, bool& bHandle
             _oDevice.requestOrientation(bLandscape ? 1 : 3);
             break;
         }
+        case ESimulatorKey::Inspector:
+            if (_fnOpenInspector) _fnOpenInspector();
+            break;
         case ESimulatorKey::None:
             bHandled = false;
             break;

@@ -6,7 +6,7 @@
 // frame loop runs on the window's frame clock at the shell's frame rate.
 // Keys (SimulatorKeys.h): Escape is the back key, Ctrl+N turns the network
 // on and off, Ctrl+Left / Ctrl+Right rotate the device, Ctrl+R swaps portrait
-// and landscape. The app has the focus while the window has it (in
+// and landscape, Ctrl+I calls the inspector opener. The app has the focus while the window has it (in
 // automation mode: while the "focus" command last said so; the window's own
 // changes are ignored there) and no full-screen advert covers it; the shell
 // hears each change once. A window focus change reaches the shell at once,
@@ -75,6 +75,8 @@ public:
     void pointerMove(float x, float y);
     void pointerUp();
     void backKey();
+    // What the inspector key (Ctrl+I) does; nothing until set.
+    void setInspectorOpener(std::function<void()> fnOpen) { _fnOpenInspector = std::move(fnOpen); }
     // The window gained or lost the focus (or the automation says so).
     void setFocus(bool bFocus);
 
@@ -148,4 +150,5 @@ private:
         std::function<void()> fn;
     };
     std::vector<FrameHook> _aHooks;
+    std::function<void()> _fnOpenInspector;
 };

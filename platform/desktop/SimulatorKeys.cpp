@@ -16,6 +16,9 @@ ESimulatorKey simulatorKeyOf(unsigned iKey, unsigned iModifiers) {
         case GDK_KEY_r:
         case GDK_KEY_R:
             return ESimulatorKey::SwapOrientation;
+        case GDK_KEY_i:
+        case GDK_KEY_I:
+            return ESimulatorKey::Inspector;
         default:
             return ESimulatorKey::None;
     }

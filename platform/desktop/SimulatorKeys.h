@@ -5,11 +5,20 @@
 //   Ctrl+N                  network on / off
 //   Ctrl+Left, Ctrl+Right   a quarter turn counter-clockwise / clockwise
 //   Ctrl+R                  portrait / landscape
+//   Ctrl+I                  the protocol inspector shown
 //
 // Every other key goes on to the web view. Thread-compatible (a pure function).
 #pragma once
 
-enum class ESimulatorKey { None, Back, ToggleNetwork, RotateCounterClockwise, RotateClockwise, SwapOrientation };
+enum class ESimulatorKey {
+    None,
+    Back,
+    ToggleNetwork,
+    RotateCounterClockwise,
+    RotateClockwise,
+    SwapOrientation,
+    Inspector
+};
 
 // iKey is a GDK key value, iModifiers a GdkModifierType mask.
 ESimulatorKey simulatorKeyOf(unsigned iKey, unsigned iModifiers);

@@ -257,6 +257,7 @@ void CWebKitView::evaluateJS(const std::string& szScript) {
         return;
     }
     _oCalls.add(szScript);
+    if (_fnProtocol) _fnProtocol(EProtocolDirection::ShellToPage, szScript);
     // The guard closes the gap between a navigation that the engine has
     // committed and the notice of it reaching this side.
     static constexpr std::string_view GUARD_TAIL = "\n}";
@@ -454,6 +455,8 @@ void CWebKitView::_onScriptMessage(WebKitUserContentManager*, JSCValue* pValue, 
     g_free(sz);
     p->_deliver(
         [p, szText = std::move(szText)] {
+            // Heard as the shell is handed it, so that the calls it leads to follow it.
+            if (p->_fnProtocol) p->_fnProtocol(EProtocolDirection::PageToShell, szText);
             if (p->_fnMessage) p->_fnMessage(szText);
         },
         EDelivery::AtOnceIfFree);

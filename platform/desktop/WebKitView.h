@@ -24,6 +24,7 @@
 
 #include "platform/Platform.h"
 #include "platform/desktop/KeptTexts.h"
+#include "platform/desktop/ProtocolRecord.h"
 #include "platform/desktop/UrlOrigin.h"
 
 #include <array>
@@ -68,6 +69,10 @@ public:
     // Page-call texts evaluated since the last take, whole, and how many older
     // ones were dropped unread (MAX_KEPT_CALL_BYTES are kept at most).
     CKeptTexts::CTaken takeCalls() { return _oCalls.take(); }
+    // Hears each page message the shell is handed and each page call sent
+    // to the page, as it crosses (the inspector and the trace).
+    using ProtocolListener = std::function<void(EProtocolDirection eDirection, const std::string& szText)>;
+    void setProtocolListener(ProtocolListener fnListener) { _fnProtocol = std::move(fnListener); }
     static constexpr std::size_t MAX_KEPT_CALL_BYTES = 32 * 1024 * 1024;
     // Runs szScript in whatever page is loaded (automation only) and hands
     // back the result as JSON text ("null" for undefined), or the error.
@@ -116,6 +121,7 @@ private:
     WebKitNetworkSession* _pSession = nullptr;
     GCancellable* _pCancel = nullptr;
     TextCallback _fnMessage;
+    ProtocolListener _fnProtocol;
     TextCallback _fnError;
     TextCallback _fnLoaded;
     TextCallback _fnProcessGone;

@@ -17,6 +17,8 @@ TEST(SimulatorKeys, EachKeyStandsForItsDeviceEvent) {
         {GDK_KEY_Left, CTRL, ESimulatorKey::RotateCounterClockwise},
         {GDK_KEY_Right, CTRL, ESimulatorKey::RotateClockwise},
         {GDK_KEY_r, CTRL, ESimulatorKey::SwapOrientation},
+        {GDK_KEY_i, CTRL, ESimulatorKey::Inspector},
+        {GDK_KEY_i, 0, ESimulatorKey::None},
         // Without Ctrl the keys belong to the page (typing "n", arrows).
         {GDK_KEY_n, 0, ESimulatorKey::None},
         {GDK_KEY_Left, 0, ESimulatorKey::None},
