@@ -73,6 +73,9 @@ EVAL_TIMEOUT_MS = 10000
 # Waits are deadlines for something to happen, never speed checks: a machine
 # busy with other builds may run the simulator several times slower.
 POLL_SLACK = 3
+# The page calls of the app losing and regaining the focus (as a full-screen
+# advert's screen makes it).
+FOCUS_CALLS = ("unityToGamePause()", "unityToGameResume()")
 # Where keep() saves named screenshots (the README's tour); unset in CI.
 SHOTS_DIR = os.environ.get("ZUNA_E2E_SHOTS")
 
@@ -340,7 +343,9 @@ class Simulator:
 
     def go_home(self):
         """The home button, the question confirmed, until the home page is shown
-        again. Log lines and page calls start from empty."""
+        again; the interstitial that the way home offers is closed, as the player
+        does. Log lines start from empty; returns the page calls of the way home,
+        as calls_around_ad gives them."""
         self.lines()
         self.calls()
         self.settled("Home")
@@ -348,9 +353,28 @@ class Simulator:
         self.tap("ConfirmPanel/general_panel/but_confirm")
         self.until('CallFromJS[{"action":"init_homepage"}]', 30000)
         self.home_shown()
-        # The way home offers an interstitial; the player closes it.
-        if self.state()["ads"]["interstitial"]:
-            self.ok("ad", do="close")
+        shown = self.state()["ads"]["interstitial"]
+        if shown:
+            self.close_ad()
+        return self.calls_around_ad(shown)
+
+    def close_ad(self):
+        """Presses the close button of the advert on the screen; returns once the
+        app has the focus back, which the advert's screen took."""
+        gained = self.log_count("simulator: focus gained")
+        self.ok("ad", do="close")
+        self.poll(lambda: self.log_count("simulator: focus gained") > gained, "the focus back after the advert")
+
+    def calls_around_ad(self, shown=True):
+        """The page calls since the last call, without the pause and the resume of
+        an advert that was shown and closed meanwhile (each there once, the pause
+        first; neither when shown is false), which are checked here."""
+        calls = self.calls()
+        focus = [c for c in calls if c in FOCUS_CALLS]
+        if focus != (list(FOCUS_CALLS) if shown else []):
+            raise SimulatorError("focus calls %s with the advert %s: %s" % (focus, "shown" if shown else "not shown",
+                                                                           calls))
+        return [c for c in calls if c not in FOCUS_CALLS]
 
     def page_process_pids(self):
         """The web engine's page processes of this simulator (its one view's, and

@@ -120,7 +120,7 @@ class BackKeyAndFocus(unittest.TestCase):
         sim.home_shown()
         self.assertEqual(sim.state()["webview"]["url"], HOME_PAGE)
         if sim.state()["ads"]["interstitial"]:
-            sim.ok("ad", do="close")
+            sim.close_ad()
 
     def test_6_back_while_a_game_loads_reloads_the_home_page(self):
         sim = self.sim
@@ -138,7 +138,7 @@ class BackKeyAndFocus(unittest.TestCase):
         self.assertEqual(state["webview"]["url"], HOME_PAGE)
         self.assertNotIn("PreloaderGame", state["objects"])
         self.assertTrue(state["ads"]["interstitial"], "no interstitial offered on the way back")
-        sim.ok("ad", do="close")
+        sim.close_ad()
 
     def test_7_focus_pauses_and_resumes_a_running_game(self):
         sim = self.sim

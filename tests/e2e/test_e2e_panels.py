@@ -125,12 +125,13 @@ class Panels(unittest.TestCase):
         self.assertEqual(sim.text("PreloaderGame/progress/Text"), "RITORNO ALLA HOME...")
         sim.until('CallFromJS[{"action":"init_homepage"}]')
         sim.home_shown()
-        calls = sim.calls()
+        shown = sim.state()["ads"]["interstitial"]
+        if shown:
+            sim.close_ad()
+        calls = sim.calls_around_ad(shown)
         self.assertEqual(calls[:2], ["unityToGameOnChangeLanguage( {lang: 'italian'})",
                                      'unityToGameOnListFavourites({"preferred":["star-catcher"]})'])
         self.assertEqual(sim.poll(self.home_favourites_row, "the favourites row"), ["star-catcher"])
-        if sim.state()["ads"]["interstitial"]:
-            sim.ok("ad", do="close")
 
     def test_5_in_game_panel_of_a_landscape_game_stays_open_through_a_turn(self):
         sim = self.sim
@@ -154,8 +155,7 @@ class Panels(unittest.TestCase):
                  ms=2000)
         sim.tap(GAME_PANEL + "Header/Exit")
         self.assertTrue(sim.state()["webview"]["visible"])
-        sim.go_home()
-        self.assertEqual(sim.calls()[1], 'unityToGameOnListFavourites({"preferred":["comet-run","star-catcher"]})')
+        self.assertEqual(sim.go_home()[1], 'unityToGameOnListFavourites({"preferred":["comet-run","star-catcher"]})')
 
     def test_6_a_turn_closes_the_home_options_panel(self):
         sim = self.sim
@@ -202,8 +202,7 @@ class Panels(unittest.TestCase):
         self.open_panel("GameConfigPanel")
         sim.tap(GAME_PANEL + "Content/Favourite/but")
         sim.tap(GAME_PANEL + "Header/Exit")
-        sim.go_home()
-        self.assertEqual(sim.calls()[1], 'unityToGameOnListFavourites({"preferred":["tower-stack"]})')
+        self.assertEqual(sim.go_home()[1], 'unityToGameOnListFavourites({"preferred":["tower-stack"]})')
         self.open_panel("MenuConfigPanel")
         sim.tap(HOME_PANEL + "Content/RemoveFavourite/but")
         # The key closes the options panel beneath; the question stays, the page hidden.

@@ -9,7 +9,7 @@ import shutil
 import tempfile
 import unittest
 
-from simulator import HOME_PAGE, Simulator, bundled_site
+from simulator import FOCUS_CALLS, HOME_PAGE, Simulator, bundled_site
 
 OPTIONS = ("--screen", "540x960", "--dpi", "240")
 WIDTH, HEIGHT = 540, 960
@@ -190,10 +190,12 @@ class Road(unittest.TestCase):
         sim.poll(lambda: sim.state()["ads"]["interstitial"], "the interstitial shown", ms=3000)
         sim.until('CallFromJS[{"action":"init_homepage"}]')
         sim.home_shown()
-        sim.ok("ad", do="close")
+        sim.close_ad()
         self.assertFalse(sim.state()["ads"]["interstitial"])
         self.assertEqual(sim.state()["webview"]["url"], HOME_PAGE)
-        self.assertEqual(sim.calls(), home_calls(None, [PROBE], self.version))
+        # The advert took the focus as it came up and gave it back once closed.
+        self.assertEqual(sim.calls(),
+                         ["unityToGamePause()", *home_calls(None, [PROBE], self.version), "unityToGameResume()"])
         self.assertIn("CMain.s_oMain.getState():0", sim.lines())
         self.assertNotIn("PreloaderGame", sim.state()["objects"])
         sim.poll(lambda: in_bar(sim.find("zuna_header")["rect"]), "header back in the bar", ms=3000)
@@ -274,7 +276,7 @@ class Road(unittest.TestCase):
         sim.keep("tour-3-rewarded")
         if run_out:
             sim.until("_onRewardEarned", 10000)  # its 5 s countdown, in real time
-        sim.ok("ad", do="close")
+        sim.close_ad()
         result = "True" if run_out else "False"
         sim.until(f"CALLBACK OF THE END OF THE GAME WITH RESULT:{result} AND CALLBACK:")
         state = sim.state()
@@ -285,9 +287,12 @@ class Road(unittest.TestCase):
         sim = self.sim
         type(self).videos = 0
         # The reward earned: the round goes on.
+        # The video takes the focus while it plays; on its close the answer
+        # comes first, then the focus returns.
         calls = self.watch_video(run_out=True)
-        self.assertEqual(len(calls), 1)
-        self.assertRegex(calls[0], r"^unityToGameRewardedEnded\(true,\d+\)$")
+        self.assertEqual(len(calls), 3, calls)
+        self.assertEqual((calls[0], calls[2]), FOCUS_CALLS)
+        self.assertRegex(calls[1], r"^unityToGameRewardedEnded\(true,\d+\)$")
         sim.poll(lambda: sim.eval("sampleGame.state") == "playing", "the round continued", ms=3000)
         sim.eval("sampleGame.gameOver(31); true")
         sim.until('{"best":31}')
@@ -296,14 +301,13 @@ class Road(unittest.TestCase):
         sim.eval("document.querySelector('[data-kit=play]').click(); true")
         sim.until('CallFromJS[{"action":"show_interlevel_ad"}]')
         sim.poll(lambda: sim.state()["ads"]["interstitial"], "the interstitial shown", ms=3000)
-        sim.ok("ad", do="close")
+        sim.close_ad()
         # The video closed early: no reward, the round stays over.
         sim.eval("sampleGame.gameOver(5); true")
         calls = self.watch_video(run_out=False)
-        self.assertRegex(calls[0], r"^unityToGameRewardedEnded\(false,\d+\)$")
+        self.assertRegex(calls[1], r"^unityToGameRewardedEnded\(false,\d+\)$")
         sim.poll(lambda: sim.eval("sampleGame.state") == "over", "no reward", ms=3000)
-        sim.go_home()
-        self.assertEqual(sim.calls(), home_calls(None, ["star-catcher", PROBE], self.version))
+        self.assertEqual(sim.go_home(), home_calls(None, ["star-catcher", PROBE], self.version))
         self.assertEqual(sim.eval("[...document.querySelectorAll('[data-row=recentlyplayed] [data-game]')]"
                                   ".map(b => b.dataset.game)"), ["star-catcher"])  # the probe is not in the catalogue
         sim.settled("Menu")
@@ -344,10 +348,12 @@ class Road(unittest.TestCase):
         self.assertEqual(sim.state()["orientation"], "portrait")
         sim.until('CallFromJS[{"action":"init_homepage"}]')
         sim.home_shown()
-        if sim.state()["ads"]["interstitial"]:
-            sim.ok("ad", do="close")
+        shown = sim.state()["ads"]["interstitial"]
+        if shown:
+            sim.close_ad()
         self.assertEqual(sim.state()["webview"]["margins"], [0, BAR, 0, 150])
-        self.assertEqual(sim.calls(), home_calls(None, ["comet-run", "star-catcher", PROBE], self.version))
+        self.assertEqual(sim.calls_around_ad(shown),
+                         home_calls(None, ["comet-run", "star-catcher", PROBE], self.version))
 
     # ------------------------------------------------------------ a returning player
 
@@ -360,9 +366,8 @@ class Road(unittest.TestCase):
         sim.tap("GameConfigPanel/general_panel/Content/Favourite/but")
         self.assertIn("setpref:star-catcher", sim.lines())
         sim.tap("GameConfigPanel/general_panel/Header/Exit")
-        sim.go_home()
         recent = ["star-catcher", "comet-run", PROBE]
-        self.assertEqual(sim.calls()[1:3], home_calls(["star-catcher"], recent, "")[1:3])
+        self.assertEqual(sim.go_home()[1:3], home_calls(["star-catcher"], recent, "")[1:3])
         sim.close()
 
         sim = self.__class__.sim = Simulator(*OPTIONS, site=self.site, data_dir=self.data_dir)
