@@ -13,7 +13,6 @@
 #include "store/gameStateManager.h"
 
 #include <charconv>
-#include <forward_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,49 +105,45 @@ const std::string MISSING_FIELD_PREFIX = "missing field ";
 // every later read is skipped, so an ignored message gets one error line.
 class CFieldReader {
 public:
-    // szAction lies in oMessage's text, which outlives the reader.
-    CFieldReader(const CJsonMessage& oMessage, std::string_view szAction) : _oMessage(oMessage), _szAction(szAction) {}
+    CFieldReader(const CJsonMessage& oMessage, std::string szAction)
+        : _oMessage(oMessage), _szAction(std::move(szAction)) {}
 
-    // Raw JSON text of a top-level field (or of szObject.szName), read in
-    // place; none, with the failure noted, when absent. The names are views:
-    // a literal's length is known when compiled.
-    std::optional<std::string_view> rawView(std::string_view szName, std::string_view szObject = {}) {
+    // Raw JSON text of a top-level field (or of szObject.szName); none, with
+    // the failure noted, when absent.
+    std::optional<std::string> raw(std::string_view szName, std::string_view szObject = {}) {
         if (!_szError.empty()) return std::nullopt;
         const std::optional<std::string_view> szRaw =
-            szObject.empty() ? _oMessage.rawFieldView(szName) : _oMessage.rawFieldView(szObject, szName);
-        if (!szRaw) _fail(MISSING_FIELD_PREFIX + "\"" + _label(szName, szObject) + "\"");
-        return szRaw;
+            szObject.empty() ? _oMessage.rawField(szName) : _oMessage.rawField(szObject, szName);
+        if (!szRaw) {
+            _fail(MISSING_FIELD_PREFIX + "\"" + _label(szName, szObject) + "\"");
+            return std::nullopt;
+        }
+        return std::string(*szRaw);
     }
 
-    // The field's text as the JSON writer prints it (rawView, but an object
-    // or array without its blanks), kept as long as the reader.
-    std::optional<std::string_view> printedView(std::string_view szName, std::string_view szObject = {}) {
-        const std::optional<std::string_view> szRaw = rawView(szName, szObject);
-        // Most fields are strings: those print as written, no reprinting asked for.
-        if (!szRaw || szRaw->empty() || szRaw->front() == '"') return szRaw;
-        std::optional<std::string> szPrinted = communicatorManager::reprinted(*szRaw);
-        if (!szPrinted) return szRaw;
-        _aPrinted.push_front(std::move(*szPrinted));
-        return std::string_view(_aPrinted.front());
+    // The field's text as the JSON writer prints it: raw, but an object or
+    // array without its blanks.
+    std::optional<std::string> printed(std::string_view szName, std::string_view szObject = {}) {
+        std::optional<std::string> szText = raw(szName, szObject);
+        if (szText)
+            if (std::optional<std::string> szPrinted = communicatorManager::reprinted(*szText))
+                szText = std::move(szPrinted);
+        return szText;
     }
 
-    // Stripped text of a field that printedView read (empty after a failure).
-    std::string_view strip(const std::optional<std::string_view>& szRaw, std::string_view szName,
-                           std::string_view szObject = {}) {
-        if (!szRaw) return {};
-        if (szRaw->size() < 2) {
-            _fail("field \"" + _label(szName, szObject) + "\" too short: " + std::string(*szRaw));
+    // Stripped text of a field that printed() read (empty after a failure).
+    std::string strip(const std::optional<std::string>& szPrinted, std::string_view szName,
+                      std::string_view szObject = {}) {
+        if (!szPrinted) return {};
+        if (szPrinted->size() < 2) {
+            _fail("field \"" + _label(szName, szObject) + "\" too short: " + *szPrinted);
             return {};
         }
-        return szRaw->substr(1, szRaw->size() - 2);
+        return szPrinted->substr(1, szPrinted->size() - 2);
     }
 
-    // Stripped text of a field, in place or as the action's own copy.
-    std::string_view strippedView(std::string_view szName, std::string_view szObject = {}) {
-        return strip(printedView(szName, szObject), szName, szObject);
-    }
     std::string stripped(std::string_view szName, std::string_view szObject = {}) {
-        return std::string(strippedView(szName, szObject));
+        return strip(printed(szName, szObject), szName, szObject);
     }
 
     // A failure found by the caller's own check of a field.
@@ -159,8 +154,7 @@ public:
         if (_szError.empty()) return true;
         if (!_bLogged) {
             _bLogged = true;
-            CDebug::log(communicatorManager::IGNORED_PREFIX + _szError + " (action \"" + std::string(_szAction) +
-                        "\")");
+            CDebug::log(communicatorManager::IGNORED_PREFIX + _szError + " (action \"" + _szAction + "\")");
         }
         return false;
     }
@@ -174,10 +168,9 @@ private:
     }
 
     const CJsonMessage& _oMessage;
-    std::string_view _szAction;
+    std::string _szAction;
     std::string _szError;
     mutable bool _bLogged = false;
-    std::forward_list<std::string> _aPrinted;  // reprinted texts; their views stay valid
 };
 
 void ignored(const std::string& szWhy) { CDebug::log(communicatorManager::IGNORED_PREFIX + szWhy); }
@@ -247,25 +240,25 @@ void onGameSelected(CFieldReader& oFields) {
 }
 
 void onGameInit(CFieldReader& oFields) {
-    const std::optional<std::string_view> szOrientationRaw = oFields.printedView("orientation", "params");
-    const std::string_view szOrientation = oFields.strip(szOrientationRaw, "orientation", "params");
-    const std::string_view szGameName = oFields.strippedView("gamename", "params");
+    const std::optional<std::string> szOrientationRaw = oFields.printed("orientation", "params");
+    const std::string szOrientation = oFields.strip(szOrientationRaw, "orientation", "params");
+    const std::string szGameName = oFields.stripped("gamename", "params");
     if (!oFields.ok()) return;
 
     communicatorManager::s_szCurGameName = szGameName;
     communicatorManager::s_szGameOrientation = szOrientation;
     CDebug::log("game_init");
-    CDebug::log(std::string(*szOrientationRaw) + " " + std::string(szGameName));
+    CDebug::log(*szOrientationRaw + " " + szGameName);
     evaluate(communicatorManager::callStartPreloader());
     if (CInterface* pInterface = overlay())
         if (pInterface->isMenuActive()) pInterface->exitFromMenu();
 }
 
 void onUpdatePreloader(CFieldReader& oFields) {
-    const std::string_view szProgress = oFields.strippedView("progress");
+    const std::string szProgress = oFields.stripped("progress");
     int iProgress = 0;
     if (oFields.ok() && !communicatorManager::parseDecimalInt(szProgress, iProgress))
-        oFields.fail("progress is not a 32-bit decimal integer: " + std::string(szProgress));
+        oFields.fail("progress is not a 32-bit decimal integer: " + szProgress);
     if (!oFields.ok()) return;
     if (CMain* pMain = CMain::s_oMain.get()) pMain->updatePreloader(iProgress);
 }
@@ -295,14 +288,14 @@ void answerRewarded(bool bResult, const std::string& szCallback) {
 }
 
 void onShowRewardedAd(CFieldReader& oFields) {
-    const std::string_view szCallback = oFields.strippedView("callback");
+    const std::string szCallback = oFields.stripped("callback");
     if (!oFields.ok()) return;
     CAdVideoManager* pVideo = CAdVideoManager::s_oAdVideoManager.get();
     if (!pVideo) {
         CDebug::log("communicatorManager: show_rewarded_ad without a rewarded video manager");
         return;
     }
-    pVideo->playVideo([szCallback = std::string(szCallback)](bool bResult) { answerRewarded(bResult, szCallback); });
+    pVideo->playVideo([szCallback](bool bResult) { answerRewarded(bResult, szCallback); });
 }
 
 void onGetSaveData(CFieldReader& oFields) {
@@ -316,7 +309,7 @@ void onGetSaveData(CFieldReader& oFields) {
 
 void onSetSaveData(CFieldReader& oFields) {
     const std::string szKey = oFields.stripped("key");
-    const std::optional<std::string_view> szRaw = oFields.rawView("data");
+    const std::optional<std::string> szRaw = oFields.raw("data");
     // The data text is stored and later inserted into a page call; it is
     // valid JSON because the whole message was validated when it was parsed.
     // It is kept as a JSON writer prints it, compactly: a page that posts
@@ -331,22 +324,22 @@ void onSetSaveData(CFieldReader& oFields) {
 }
 
 void onOpenLink(CFieldReader& oFields) {
-    const std::optional<std::string_view> szRaw = oFields.printedView("link");
-    const std::string_view szLinkView = oFields.strip(szRaw, "link");
+    const std::optional<std::string> szRaw = oFields.printed("link");
+    const std::string szLink = oFields.strip(szRaw, "link");
     if (!oFields.ok()) return;
     CDebug::log(*szRaw);
-    CDebug::log(szLinkView);
-    openURL(std::string(szLinkView));
+    CDebug::log(szLink);
+    openURL(szLink);
 }
 
 // Reads the one field of an action that only logs (or does nothing).
 bool readOnly(CFieldReader& oFields, std::string_view szField) {
-    oFields.strippedView(szField);
+    oFields.stripped(szField);
     return oFields.ok();
 }
 
 void onLogMessage(CFieldReader& oFields) {
-    const std::string_view szMessage = oFields.strippedView("message");
+    const std::string szMessage = oFields.stripped("message");
     if (!oFields.ok()) return;
     CDebug::log(szMessage);
 }
@@ -425,15 +418,12 @@ const CActionName* findAction(std::string_view szAction) {
 }  // namespace
 
 void communicatorManager::manageMessage(const std::string& szMsg) {
-    // Read where it lies, without a copy: szMsg outlives this call, and every
-    // field an action keeps is copied out of it.
-    const std::optional<CJsonMessage> oMessage = CJsonMessage::parseObjectInPlace(szMsg);
+    const std::optional<CJsonMessage> oMessage = CJsonMessage::parseObject(szMsg);
     if (!oMessage) {
         ignored("not a JSON object");
         return;
     }
-    // The action is only compared: a view of the message's text, no copy.
-    const std::optional<std::string_view> szActionRaw = oMessage->rawFieldView("action");
+    const std::optional<std::string_view> szActionRaw = oMessage->rawField("action");
     if (!szActionRaw) {
         ignored("no \"action\" field");
         return;
@@ -442,7 +432,7 @@ void communicatorManager::manageMessage(const std::string& szMsg) {
         ignored("field \"action\" too short: " + std::string(*szActionRaw));
         return;
     }
-    const std::string_view szAction = szActionRaw->substr(1, szActionRaw->size() - 2);
+    const std::string szAction(szActionRaw->substr(1, szActionRaw->size() - 2));
     CFieldReader oFields(*oMessage, szAction);
 
     const CActionName* pAction = findAction(szAction);

@@ -31,11 +31,9 @@ public:
     // missing or too short, or when bOptional and it is missing: none, fine.
     std::optional<std::string> read(const char* szName, bool bOptional = false) {
         if (!_bOk) return std::nullopt;
-        std::optional<std::string> szRaw = _oMessage.rawField(szName);
-        if (szRaw) {
-            if (std::optional<std::string> szPrinted = communicatorManager::reprinted(*szRaw))
-                szRaw = std::move(*szPrinted);
-        }
+        const std::optional<std::string_view> szField = _oMessage.rawField(szName);
+        std::optional<std::string> szRaw;
+        if (szField) szRaw = communicatorManager::reprinted(*szField).value_or(std::string(*szField));
         if (!szRaw) {
             if (!bOptional) fail(std::string("missing field \"") + szName + "\"");
             return std::nullopt;

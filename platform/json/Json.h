@@ -4,24 +4,24 @@
 // written in the message: a string keeps its quotes and its escape sequences
 // undecoded; a number, true, false or null is its token; an object or array
 // is its own text. This is what the page protocol's "stripped text" rule
-// works on. The whole message is validated when it is parsed (a message with
-// a broken value anywhere is not an object), field names are compared after
-// decoding their escapes, and when a name occurs twice the first one counts.
+// works on. The whole message is validated by the DOM parser first (a message
+// with a broken value anywhere is not an object); the fields' extents are
+// then read with the On-Demand API, which does not check what it skips.
+// Field names are compared after decoding their escapes, and when a name
+// occurs twice the first one counts.
 //
 // Numbers that are valid JSON but beyond 64-bit integers or double range
 // (JavaScript prints 1e20 as 100000000000000000000) are accepted, and keep
-// their token in printed texts.
+// their token in printed texts. A string may hold an escaped lone surrogate
+// ("\ud83d", which JSON.stringify writes for a text cut inside an emoji and
+// JSON.parse accepts): such a text is valid, its raw texts keep the escape,
+// and a decoded string (CJsonValue) holds U+FFFD in its place.
 //
 // CJsonValue is a small owning tree (DOM) for templates and stored entries.
-// isValidJson() fully validates a text (On-Demand skips what it does not
-// read, so anything that will be stored must be checked with it first).
-// Nothing throws. Thread-compatible.
+// isValidJson() fully validates a text. Nothing throws. Thread-compatible.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <map>
-#include <memory>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,85 +33,30 @@ public:
     // The message, when the text is one JSON object; otherwise none. The
     // message keeps its own copy of the text.
     static std::optional<CJsonMessage> parseObject(std::string_view szText);
-    // The same without that copy: the message reads szText where it lies, so
-    // szText must outlive the message and every view it hands out.
-    static std::optional<CJsonMessage> parseObjectInPlace(std::string_view szText);
 
-    // Raw text of a top-level field, or none when absent.
-    std::optional<std::string> rawField(std::string_view szName) const;
-    // The same text without a copy; it lives as long as this message.
-    std::optional<std::string_view> rawFieldView(std::string_view szName) const;
+    // Raw text of a top-level field, or none when absent. The view lives as
+    // long as this message.
+    std::optional<std::string_view> rawField(std::string_view szName) const;
     // Raw text of field szName inside the object field szObject, or none when
     // szObject is absent, not an object, or lacks szName.
-    std::optional<std::string> rawField(std::string_view szObject, std::string_view szName) const;
-    // The same text without a copy; it lives as long as this message.
-    std::optional<std::string_view> rawFieldView(std::string_view szObject, std::string_view szName) const;
+    std::optional<std::string_view> rawField(std::string_view szObject, std::string_view szName) const;
 
 private:
-    struct CBuilt {};
-
-public:
-    // Built by the parse only. User-provided, so that building one leaves the
-    // field slots unset instead of zeroing them (it shows per message).
-    explicit CJsonMessage(CBuilt) {}
-
-private:
-    // A top-level field: where its name (as written, between the quotes) and
-    // its raw value lie in the text, and its decoded name when that differs
-    // (the name holds escapes: the index in _aDecodedNames, else -1).
-    struct Field {
-        std::uint32_t iNameOffset;
-        std::uint32_t iNameLength;
-        std::uint32_t iOffset;
-        std::uint32_t iLength;
-        int iDecoded;
-        bool bNestedNoted;  // an object whose members are all in _aNested
+    // A member of an object text: its decoded name and where its raw value
+    // lies in that text.
+    struct Member {
+        std::string szName;
+        std::size_t iOffset = 0;
+        std::size_t iLength = 0;
     };
-    // Messages have a handful of fields: those are kept without a heap
-    // allocation, the rest (if any) in _aMoreFields.
-    static constexpr std::size_t INLINE_FIELDS = 6;
-    // A member of an object-valued field among the first INLINE_FIELDS,
-    // noted while the message is scanned, so that a nested read does not
-    // scan the object again. Objects beyond the slots are scanned per read.
-    struct NestedField {
-        std::uint32_t iNameOffset;  // as written
-        std::uint32_t iNameLength;
-        std::uint32_t iOffset;
-        std::uint32_t iLength;
-        std::uint8_t iParent;  // the field's place in _aFields
-        bool bEscapedName;     // compared decoded
-    };
-    static constexpr std::size_t INLINE_NESTED = 6;
+    // The members of szObject, a validated text whose value is an object, in
+    // the order written; none when it is no object.
+    static std::optional<std::vector<Member>> _members(std::string_view szObject);
+    // The first member named szName, or null.
+    static const Member* _find(const std::vector<Member>& aMembers, std::string_view szName);
 
-    std::string_view _text() const { return _pBorrowed ? std::string_view(_pBorrowed, _iSize) : _szOwned; }
-    // Notes the fields from the parser's index of the text's structural
-    // characters (aIndex, iCount entries); false, with nothing noted, when
-    // the index does not read as this object or a field's name holds an escape.
-    // aClose: each container's closing entry when the text was checked on
-    // this index (and so holds no backslash), else null.
-    bool _fieldsFromIndex(const std::uint32_t* aIndex, std::size_t iCount, const std::uint32_t* aClose);
-    // Notes the fields by scanning the text (any validated object).
-    bool _fieldsFromScan();
-    // Notes a member (szName as written, in the text) of the object field
-    // iParent; false when there is no room left.
-    bool _noteNested(std::uint8_t iParent, std::string_view szName, bool bEscapedName, std::size_t iValue,
-                     std::size_t iValueEnd);
-    const Field* _find(std::string_view szName) const;
-    const Field* _findMore(std::string_view szName) const;  // among _aMoreFields
-    std::string_view _name(const Field& oField) const;
-    void _add(const Field& oField);
-
-    // The text: borrowed (parseObjectInPlace) or the message's own copy.
-    // Fields are kept as offsets, so a moved message stays valid.
-    const char* _pBorrowed = nullptr;
-    std::uint32_t _iSize = 0;
-    std::string _szOwned;
-    std::array<Field, INLINE_FIELDS> _aFields;  // the first _iFields are set (no zeroing: it shows)
-    std::size_t _iFields = 0;
-    std::array<NestedField, INLINE_NESTED> _aNested;  // the first _iNested are set
-    std::size_t _iNested = 0;
-    std::vector<Field> _aMoreFields;
-    std::vector<std::string> _aDecodedNames;
+    std::string _szText;
+    std::vector<Member> _aFields;
 };
 
 // Validates the whole text as one JSON value (DOM parser).

@@ -109,6 +109,29 @@ TEST_F(CProtocolTest, SaveAndLoadRoundTripsReachThePageUnchanged) {
     EXPECT_EQ(log().count(communicatorManager::IGNORED_PREFIX), 0) << logText();
 }
 
+// JSON.stringify writes a text cut inside an emoji with a lone surrogate
+// escape, and JSON.parse reads it back: such a save is the page's to keep.
+TEST_F(CProtocolTest, SaveDataWithLoneSurrogateEscapesIsStoredAndLoadedBackAsSent) {
+    const char* aData[] = {
+        R"({"name":"Ann \ud83d","best":12})",             // a high half alone
+        R"(["\udc00","x\ud83dy","\ud83d\ud83d\ude00"])",  // a low half alone, a high before a pair
+        R"({"\ud800":{"k":"\uDBFF"},"pair":"\ud83d\ude00","not":"\\ud83d"})",
+        R"("\ud83d")",
+    };
+    for (const char* szData : aData) {
+        SCOPED_TRACE(szData);
+        page(std::string(R"({"action":"set_save_data","key":"tower","data":)") + szData + "}");
+        const std::string szRecord = store().get("tower").value_or("");
+        const std::string szTail = std::string(R"("gamedata":[")") + szData + "\"]}";
+        ASSERT_GE(szRecord.size(), szTail.size());
+        EXPECT_EQ(szRecord.substr(szRecord.size() - szTail.size()), szTail);
+        const std::size_t iMark = scriptMark();
+        page(R"({"action":"get_save_data","key":"tower","callback":"cb"})");
+        EXPECT_EQ(scriptsSince(iMark), Scripts{std::string("unityToGameReceiveSaveData(") + szData + ",cb)"});
+    }
+    EXPECT_EQ(log().count(communicatorManager::IGNORED_PREFIX), 0) << logText();
+}
+
 TEST_F(CProtocolTest, SaveDataIsKeptCompactWithItsStringsAsWritten) {
     struct CCase {
         const char* szWritten;

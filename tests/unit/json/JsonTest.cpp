@@ -27,17 +27,14 @@ class RawFieldTest : public ::testing::TestWithParam<RawCase> {};
 
 TEST_P(RawFieldTest, ReadsTheValueAsWritten) {
     const RawCase& oCase = GetParam();
-    // The message with its own copy and the one read in place read alike.
-    for (auto oMessage :
-         {CJsonMessage::parseObject(oCase.szMessage), CJsonMessage::parseObjectInPlace(oCase.szMessage)}) {
-        ASSERT_TRUE(oMessage) << oCase.szMessage;
-        auto szRaw = oMessage->rawField(oCase.szField);
-        if (!oCase.szRaw) {
-            EXPECT_FALSE(szRaw) << *szRaw;
-        } else {
-            ASSERT_TRUE(szRaw) << oCase.szMessage;
-            EXPECT_EQ(*szRaw, oCase.szRaw);
-        }
+    auto oMessage = CJsonMessage::parseObject(oCase.szMessage);
+    ASSERT_TRUE(oMessage) << oCase.szMessage;
+    auto szRaw = oMessage->rawField(oCase.szField);
+    if (!oCase.szRaw) {
+        EXPECT_FALSE(szRaw) << *szRaw;
+    } else {
+        ASSERT_TRUE(szRaw) << oCase.szMessage;
+        EXPECT_EQ(*szRaw, oCase.szRaw);
     }
 }
 
@@ -96,7 +93,7 @@ TEST(JsonMessage, KeepsItsOwnTextThroughMovesAndCopies) {
     const std::optional<CJsonMessage> oCopy = oMoved;
     oMoved.reset();
     ASSERT_TRUE(oCopy);
-    EXPECT_EQ(oCopy->rawFieldView("a"), R"("b")");
+    EXPECT_EQ(oCopy->rawField("a"), R"("b")");
 }
 
 TEST(JsonMessage, AcceptsWhitespaceAroundTheObject) {
@@ -125,10 +122,7 @@ TEST(JsonMessage, RejectsAnythingButExactlyOneValidObject) {
         std::string("{\"a\":\"x\0y\"}", 11),
         "{\"a\":" + nested(5000) + "}",  // deeper than the parser goes
     };
-    for (const auto& szText : aTexts) {
-        EXPECT_FALSE(CJsonMessage::parseObject(szText)) << szText.substr(0, 40);
-        EXPECT_FALSE(CJsonMessage::parseObjectInPlace(szText)) << szText.substr(0, 40);
-    }
+    for (const auto& szText : aTexts) EXPECT_FALSE(CJsonMessage::parseObject(szText)) << szText.substr(0, 40);
 }
 
 TEST(JsonMessage, AcceptsTheSameTextsAsTheFullParser) {
@@ -191,7 +185,7 @@ TEST(JsonMessage, AcceptsTheSameTextsAsTheFullParser) {
     for (const auto& szText : aTexts) {
         const std::optional<CJsonValue> oValue = CJsonValue::parse(szText);
         const bool bObject = oValue && oValue->isObject();
-        EXPECT_EQ(CJsonMessage::parseObjectInPlace(szText).has_value(), bObject) << szText.substr(0, 60);
+        EXPECT_EQ(CJsonMessage::parseObject(szText).has_value(), bObject) << szText.substr(0, 60);
     }
 }
 
@@ -210,14 +204,14 @@ TEST(JsonMessage, FindsTheEndOfAStringWhereverItsQuoteOrEscapeFalls) {
                 const std::string szValue =
                     "\"" + std::string(iBefore, 'x') + szEscape + std::string(iAfter, 'y') + "\"";
                 const std::string szText = "{\"a\":" + szValue + ",\"b\":\"k\"}";
-                auto oMessage = CJsonMessage::parseObjectInPlace(szText);
+                auto oMessage = CJsonMessage::parseObject(szText);
                 ASSERT_TRUE(oMessage) << szText;
-                ASSERT_EQ(oMessage->rawFieldView("a"), szValue) << szText;
-                ASSERT_EQ(oMessage->rawFieldView("b"), "\"k\"") << szText;
+                ASSERT_EQ(oMessage->rawField("a"), szValue) << szText;
+                ASSERT_EQ(oMessage->rawField("b"), "\"k\"") << szText;
                 const std::string szLast = "{\"b\":1,\"a\":" + szValue + "}";
-                oMessage = CJsonMessage::parseObjectInPlace(szLast);
+                oMessage = CJsonMessage::parseObject(szLast);
                 ASSERT_TRUE(oMessage) << szLast;
-                ASSERT_EQ(oMessage->rawFieldView("a"), szValue) << szLast;
+                ASSERT_EQ(oMessage->rawField("a"), szValue) << szLast;
             }
         }
     }
@@ -227,18 +221,41 @@ TEST(JsonMessage, ComparesANameDecodedWhereverItsEscapeFalls) {
     for (std::size_t iBefore = 0; iBefore < 120; iBefore += 7) {
         const std::string szName(iBefore, 'n');
         const std::string szText = "{\"" + szName + "\\u0041\":1,\"" + szName + "B\":2}";
-        for (auto oMessage : {CJsonMessage::parseObject(szText), CJsonMessage::parseObjectInPlace(szText)}) {
-            ASSERT_TRUE(oMessage) << szText;
-            EXPECT_EQ(oMessage->rawFieldView(szName + "A"), "1") << szText;
-            EXPECT_EQ(oMessage->rawFieldView(szName + "B"), "2") << szText;
-            EXPECT_FALSE(oMessage->rawFieldView(szName + "\\u0041")) << szText;
-        }
+        auto oMessage = CJsonMessage::parseObject(szText);
+        ASSERT_TRUE(oMessage) << szText;
+        EXPECT_EQ(oMessage->rawField(szName + "A"), "1") << szText;
+        EXPECT_EQ(oMessage->rawField(szName + "B"), "2") << szText;
+        EXPECT_FALSE(oMessage->rawField(szName + "\\u0041")) << szText;
         const std::string szNested = "{\"o\":" + szText + "}";
-        auto oOuter = CJsonMessage::parseObjectInPlace(szNested);
+        auto oOuter = CJsonMessage::parseObject(szNested);
         ASSERT_TRUE(oOuter) << szNested;
-        EXPECT_EQ(oOuter->rawFieldView("o", szName + "A"), "1") << szNested;
-        EXPECT_EQ(oOuter->rawFieldView("o", szName + "B"), "2") << szNested;
+        EXPECT_EQ(oOuter->rawField("o", szName + "A"), "1") << szNested;
+        EXPECT_EQ(oOuter->rawField("o", szName + "B"), "2") << szNested;
     }
+}
+
+TEST(JsonMessage, LoneSurrogateEscapesAreValidAndKeptAsWritten) {
+    // Accepted as JavaScript's JSON.parse accepts them, read raw as written.
+    for (const std::string szValue : {R"("\ud83d")", R"("\udc00")", R"("a\uD83Db")", R"("\ud83d\u0041")",
+                                      R"("\ud83d\ud83d\ude00")", R"("\udfff\ud800")", R"("\\\ud83d")"}) {
+        const std::string szText = R"({"a":)" + szValue + R"(,"o":{"b":)" + szValue + "}}";
+        auto oMessage = CJsonMessage::parseObject(szText);
+        ASSERT_TRUE(oMessage) << szText;
+        EXPECT_EQ(oMessage->rawField("a"), szValue);
+        EXPECT_EQ(oMessage->rawField("o", "b"), szValue);
+        EXPECT_TRUE(isValidJson(szValue)) << szValue;
+    }
+    // Decoded, a lone half reads as U+FFFD; a pair stays the character it writes.
+    auto oValue = CJsonValue::parse(R"(["\ud83d","\ud83d\ude00"])");
+    ASSERT_TRUE(oValue);
+    EXPECT_EQ(oValue->at(0).asString(), "\xef\xbf\xbd");
+    EXPECT_EQ(oValue->at(1).asString(), "\xf0\x9f\x98\x80");
+    // Only escapes count, and a broken escape stays broken.
+    for (const char* szBroken : {R"({"a":"\ud83"})", R"({"a":"\ud83g"})", R"({"a":\ud83d})", R"({"a":"\x\ud83d"})"})
+        EXPECT_FALSE(CJsonMessage::parseObject(szBroken)) << szBroken;
+    auto oEscaped = CJsonMessage::parseObject(R"({"a":"\\ud83d"})");
+    ASSERT_TRUE(oEscaped);
+    EXPECT_EQ(oEscaped->rawField("a"), R"("\\ud83d")");
 }
 
 TEST(JsonMessage, ReadsADeepButAllowedValue) {
