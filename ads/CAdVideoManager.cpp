@@ -22,7 +22,6 @@ ZUNA_RESET_STATICS([] {
 
 void CAdVideoManager::start() {
     s_oAdVideoManager = Ref<CAdVideoManager>(std::static_pointer_cast<CAdVideoManager>(shared_from_this()));
-    _wSelf = weakSelf();
     CDebug::log("CAdVideoManagerStart");
     if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get())
         pAds->setRewardedCallback(_rewardHandler());
@@ -59,15 +58,7 @@ void CAdVideoManager::playVideo(ActionWithParam cbCompleted) {
 }
 
 AdsEventHandler CAdVideoManager::_rewardHandler() {
-    // What bindAction builds, with only this pointer held: the handler fits
-    // inside its std::function, where the bound member pointer would need a
-    // heap block for each of the subscriptions every playVideo call adds.
-    // The owner handle is a copy of the one kept, of the same type: weakSelf()
-    // converts its handle, which locks it and lets it go again.
-    if (_wSelf.expired()) _wSelf = weakSelf();  // a call before start
-    return AdsEventHandler(_wSelf, [this](const CParamList* aParam) {
-        if (!isDestroyed()) _onRewardEarned(aParam);
-    });
+    return bindAction(weakSelf(), this, &CAdVideoManager::_onRewardEarned);
 }
 
 void CAdVideoManager::_onRewardEarned(const CParamList* /*aParam*/) {

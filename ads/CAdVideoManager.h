@@ -64,7 +64,6 @@ private:
     // A new earned-reward handler bound to this manager.
     AdsEventHandler _rewardHandler();
 
-    std::weak_ptr<const void> _wSelf;  // this manager's handle, kept from start for the reward handlers
     bool _bAdmobRewardEarned = false;
     bool _bVideoShowing = false;
     int _iPlayCount = 0;

@@ -62,7 +62,7 @@ TEST(AdsEvent, ChangesDuringARaiseApplyFromTheNextOne) {
 }
 
 TEST(AdsEvent, EventsStartedFromOneListGrowApart) {
-    // Both start from a list with room after it: only one may append in place.
+    // Three events holding one list: each subscription changes its own event only.
     CAdsEvent oSource;
     std::vector<int> aA, aB;
     oSource.subscribe(appending(&aA, 0));
@@ -84,8 +84,7 @@ TEST(AdsEvent, EventsStartedFromOneListGrowApart) {
 }
 
 TEST(AdsEvent, ListsSpanningManyBlocksRaiseInOrder) {
-    // Each fork takes the event's next slot, so its next subscription starts
-    // a block: far more blocks than one list may span.
+    // Many handlers, with forks of the list growing beside it: the order holds.
     CAdsEvent oEvent(CAdsEvent::makeDoNothingList());
     std::vector<int> aOrder, aForks, aExpected;
     std::vector<int> aTokens;
