@@ -17,6 +17,7 @@ SIMULATOR := ./build/zuna-shell
 # The 24-bit screen matters: the web engine renders poorly at xvfb-run's 8-bit default.
 ifeq ($(strip $(DISPLAY)$(WAYLAND_DISPLAY)),)
   WITH_DISPLAY := xvfb-run -a -s "-screen 0 1920x1080x24"
+  XVFB_NOTE := make run: no display (DISPLAY and WAYLAND_DISPLAY are unset): the simulator runs under Xvfb, a virtual X server, so its window shows nowhere; set DISPLAY to see it.
 else
   WITH_DISPLAY :=
 endif
@@ -25,6 +26,7 @@ endif
 
 run: build
 	@if [[ -x $(SIMULATOR) ]]; then \
+	    $(if $(WITH_DISPLAY),echo "$(XVFB_NOTE)";) \
 	    $(WITH_DISPLAY) $(SIMULATOR) $(ARGS); \
 	else \
 	    echo "make run: the simulator ($(SIMULATOR)) is not there yet; everything else is built."; \

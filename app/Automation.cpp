@@ -14,6 +14,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
 #include "platform/scene/Scene.h"
+#include "platform/tween/Tween.h"
 
 #include <gio/gio.h>
 #include <gio/gunixinputstream.h>
@@ -418,6 +419,7 @@ void CAutomation::_cmdState(Reply fnReply) {
     const CDeviceWindow::CMotion& oMotion = _oPlatform.window().lastMotion();
     sz += ",\"motion\":{\"frames\":" + std::to_string(oMotion.iFrames) +
           ",\"ms\":" + number(static_cast<double>(oMotion.iLastUs - oMotion.iFirstUs) / 1000.0) + "}";
+    sz += ",\"tweens\":" + std::to_string(CTween::runningCount());
     sz += ",\"orientation\":" + jsonString(oDevice.screenHeight() >= oDevice.screenWidth() ? "portrait" : "landscape");
     if (CWebKitView* pView = _oPlatform.webView()) {
         const auto& a = pView->margins();

@@ -28,6 +28,7 @@ def main():
         sim.until("simulator: test banner loaded")
         # The catalogue's pictures are files of the site: give them a moment.
         sim.ok("wait", ms=1500)
+        sim.rest()
         path = os.path.join(HERE, "simulator.png")
         sim.ok("screenshot", path=path)
         print("wrote", path)

@@ -142,9 +142,11 @@ bool CDesktopPlatform::start(std::string& szError) {
         CDebug::log("simulator: serving " + _pServer->folder() + " at " + oHome->text() + "/");
         // A site whose pages sit at the wrong depth is the usual mistake: the
         // home page's path is fixed by the build, not by the folder.
-        if (!_pServer->hasPage(_szHomePage))
-            CDebug::log("simulator: warning: the site folder has no home page: nothing at " +
-                        CSiteServer::pathOf(_szHomePage) + " (the build's home page is " + _szHomePage + ")");
+        if (!_pServer->hasPage(_szHomePage)) {
+            auto oLookup = CSiteServer::lookup(_pServer->folder(), CSiteServer::pathOf(_szHomePage));
+            CDebug::log("simulator: warning: no home page: looked for " + _pServer->folder() + oLookup.szLookedFor +
+                        ", the file served at " + _szHomePage);
+        }
     } else {
         // A release build's home page lives on the product's site: nothing to serve.
         CDebug::log("simulator: the home page " + _szHomePage + " is not on this machine; no site is served");

@@ -386,8 +386,17 @@ class Simulator:
         """How many lines of the whole debug log so far contain text."""
         return sum(text in line for line in self.log_text().splitlines())
 
+    def rest(self, ms=5000):
+        """Waits until the native scene is at rest: no slide, fade or other tween
+        runs, or the shell's clock stands still and holds them. Returns the state."""
+        return self.poll(lambda: (lambda s: (s["tweens"] == 0 or s["timescale"] == 0) and s)(self.state()),
+                         "the native scene at rest", ms=ms)
+
     def keep(self, name):
-        """With ZUNA_E2E_SHOTS set, saves a screenshot there as NAME.png."""
+        """With ZUNA_E2E_SHOTS set, saves a screenshot there as NAME.png, taken
+        once the scene is at rest (waited for in every run, so that the tour's
+        steps are the same with and without it)."""
+        self.rest()
         if SHOTS_DIR:
             self.ok("screenshot", path=os.path.join(SHOTS_DIR, name + ".png"))
 

@@ -140,7 +140,8 @@ class AutomationProtocol(SimulatorTest):
         # No fill: a test banner would otherwise show within a second, racing the state.
         sim = self.start("--ads", "nofill", site=self.site)
         state = sim.ok("state")
-        for field in ("state", "lang", "audio", "volume", "timescale", "orientation", "webview", "ads", "objects"):
+        for field in ("state", "lang", "audio", "volume", "timescale", "tweens", "orientation", "webview", "ads",
+                      "objects"):
             self.assertIn(field, state)
         self.assertEqual(state["ads"], {"banner": False, "interstitial": False, "rewarded": False})
         self.assertEqual(state["volume"], 1.0)
@@ -263,11 +264,12 @@ class SiteServer(SimulatorTest):
         site = build_site({"index.html": "plain.html"})
         sim = self.start(site=site)
         sim.until(f"CallOnLoaded[{HOME_PAGE}]")  # the server's "not found"
-        warning = [l for l in sim.lines() if "simulator: warning:" in l]
-        self.assertEqual(warning, [f"simulator: warning: the site folder has no home page: nothing at {HOME.path} "
-                                   f"(the build's home page is {HOME_PAGE})"])
-        # The web view shows a page that says what is missing, not a blank one.
+        # One line that names the file looked for.
         home_file = HOME.path + ("index.html" if HOME.path.endswith("/") else "")
+        warning = [l for l in sim.lines() if "simulator: warning:" in l]
+        self.assertEqual(warning, [f"simulator: warning: no home page: looked for {os.path.realpath(site)}"
+                                   f"{home_file}, the file served at {HOME_PAGE}"])
+        # The web view shows a page that says what is missing, not a blank one.
         text = sim.eval("document.body.innerText")
         self.assertIn(f"The site folder has no file {home_file}.", text)
         self.assertIn("This is the home page of this build", text)
