@@ -382,6 +382,8 @@ void CSceneCanvas::_snapshotLabel(GdkSnapshot* pSnapshot, const CDrawLabel& oLab
     o.szText = oLabel.szText;
     o.fPx = std::max(1, oLabel.iFontSize) * s;
     o.fWrap = oLabel.rPixels.width > 0 ? oLabel.rPixels.width * s : 0.0;
+    // The layout puts the next label below this one's lines at this pitch.
+    o.fLineHeight = CGui::lineHeight(oLabel.iFontSize) * s;
     o.cColor = oLabel.cColor;
     o.fX = oLabel.rPixels.x * s;
     o.fY = oLabel.rPixels.y * s;
@@ -394,8 +396,9 @@ void CSceneCanvas::_appendText(GdkSnapshot* pSnapshot, const CTextSpec& o) {
     const double fBaseX = std::floor(o.fX), fBaseY = std::floor(o.fY);
     const double fFracX = o.fX - fBaseX, fFracY = o.fY - fBaseY;
     char aKey[256];
-    std::snprintf(aKey, sizeof aKey, "|%.4f|%.3f|%.3f|%.3f|%d%d%d|%.4f,%.4f,%.4f,%.4f|%.4f,%.4f,%.4f,%.4f|%.4f|%.4f",
-                  o.fUnit, o.fPx, o.fWrap, o.fBoxHeight, o.iColumn, o.iRow, static_cast<int>(o.eEffect), o.cColor.r,
+    std::snprintf(aKey, sizeof aKey,
+                  "|%.4f|%.3f|%.3f|%.3f|%.3f|%d%d%d|%.4f,%.4f,%.4f,%.4f|%.4f,%.4f,%.4f,%.4f|%.4f|%.4f", o.fUnit, o.fPx,
+                  o.fWrap, o.fLineHeight, o.fBoxHeight, o.iColumn, o.iRow, static_cast<int>(o.eEffect), o.cColor.r,
                   o.cColor.g, o.cColor.b, o.cColor.a, o.cEffectColor.r, o.cEffectColor.g, o.cEffectColor.b,
                   o.cEffectColor.a, fFracX, fFracY);
     std::string szKey = o.szFamily;
@@ -423,6 +426,13 @@ CSceneCanvas::CTextImage CSceneCanvas::_drawText(const CTextSpec& o, double fOri
     pango_layout_set_font_description(pLayout, pDesc);
     pango_font_description_free(pDesc);
     pango_layout_set_text(pLayout, o.szText.c_str(), -1);
+    if (o.fLineHeight > 0.0) {
+        PangoAttrList* pAttrs = pango_attr_list_new();
+        pango_attr_list_insert(pAttrs,
+                               pango_attr_line_height_new_absolute(static_cast<int>(o.fLineHeight * PANGO_SCALE)));
+        pango_layout_set_attributes(pLayout, pAttrs);
+        pango_attr_list_unref(pAttrs);
+    }
     if (o.fWrap > 0.0) pango_layout_set_width(pLayout, static_cast<int>(o.fWrap * PANGO_SCALE));
     if (!o.szFamily.empty()) {
         pango_layout_set_wrap(pLayout, PANGO_WRAP_WORD_CHAR);

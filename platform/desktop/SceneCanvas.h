@@ -78,10 +78,11 @@ private:
     // What a text is drawn from, in pixels of the final picture.
     struct CTextSpec {
         std::string szText;
-        std::string szFamily;  // "" for the labels' monospace
-        double fUnit = 1.0;    // pixels per device pixel (outline and shadow widths)
-        double fPx = 0.0;      // font size
-        double fWrap = 0.0;    // line width, 0 for none
+        std::string szFamily;      // "" for the labels' monospace
+        double fUnit = 1.0;        // pixels per device pixel (outline and shadow widths)
+        double fPx = 0.0;          // font size
+        double fWrap = 0.0;        // line width, 0 for none
+        double fLineHeight = 0.0;  // pitch of the lines, 0 for the font's own
         double fBoxHeight = 0.0;
         int iColumn = 0, iRow = 0;  // 0 left/upper, 1 centre/middle, 2 right/lower
         ETextEffect eEffect = ETextEffect::None;

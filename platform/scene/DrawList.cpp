@@ -36,11 +36,6 @@ CDrawState& draw() {
 
 constexpr int DEFAULT_LABEL_FONT_SIZE = 16;
 
-int lineHeight(int iFontSize) {
-    const int iSize = iFontSize > 0 ? iFontSize : DEFAULT_LABEL_FONT_SIZE;
-    return std::max(1, static_cast<int>(std::lround(iSize * 1.2)));
-}
-
 void collect(const std::vector<std::shared_ptr<CGameObject>>& aObjects, const scene_internal::CWorldTransform& oParent,
              std::vector<CDrawEntry>& aOut) {
     for (const auto& pObject : aObjects) {
@@ -66,6 +61,11 @@ void collect(const std::vector<std::shared_ptr<CGameObject>>& aObjects, const sc
 
 // --- Immediate-mode pass ---------------------------------------------------------------
 
+int CGui::lineHeight(int iFontSize) {
+    const int iSize = iFontSize > 0 ? iFontSize : DEFAULT_LABEL_FONT_SIZE;
+    return std::max(1, static_cast<int>(std::lround(iSize * 1.2)));
+}
+
 void CGui::label(const Rect& rPixels, const std::string& szText, int iFontSize, Color cColor) {
     auto& d = draw();
     if (!d.bInGui) {
@@ -73,8 +73,11 @@ void CGui::label(const Rect& rPixels, const std::string& szText, int iFontSize, 
         return;
     }
     d.aBuildLabels.push_back({szText, rPixels, iFontSize, cColor});
+    // The text is drawn whole even when its rectangle is shorter, so the
+    // layout goes on below the lines it shows, or below the rectangle.
+    const auto iLines = 1 + std::count(szText.begin(), szText.end(), '\n');
     d.fCursorX = rPixels.x;
-    d.fCursorY = rPixels.y + rPixels.height;
+    d.fCursorY = rPixels.y + std::max(rPixels.height, static_cast<float>(iLines * lineHeight(iFontSize)));
 }
 
 void CGui::layoutLabel(const std::string& szText, int iFontSize, Color cColor) {

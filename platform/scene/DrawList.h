@@ -50,10 +50,14 @@ struct CDrawList {
 // Immediate-mode drawing, callable from onGUI() only.
 class CGui {
 public:
-    // A label at an explicit pixel rectangle.
+    // A label at an explicit pixel rectangle; the layout goes on below its
+    // text (drawn whole, one line per line break) or its rectangle, which is lower.
     static void label(const Rect& rPixels, const std::string& szText, int iFontSize, Color cColor);
     // A one-line label placed below the previous label (automatic vertical layout).
     static void layoutLabel(const std::string& szText, int iFontSize, Color cColor);
+    // Pixels from one line of a label to the next: what the layout counts, and
+    // what a renderer keeps between the lines of a label.
+    static int lineHeight(int iFontSize);
 };
 
 class CRenderer {

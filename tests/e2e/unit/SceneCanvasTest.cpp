@@ -1,5 +1,6 @@
 #include "platform/desktop/SceneCanvas.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/DrawList.h"
 #include "platform/scene/Scene.h"
 #include "support/TempFolder.h"
 
@@ -151,6 +152,22 @@ TEST_P(SceneCanvasTest, TextsDrawTheirOutlineOrShadowInTheEffectColour) {
         else
             EXPECT_GT(count(isBlue), 20) << static_cast<int>(eEffect);
     }
+}
+
+TEST_P(SceneCanvasTest, ALabelsLinesKeepThePitchThatTheLayoutCounts) {
+    // Four lines at font size 20 take 4 line heights, so that a label laid
+    // out below them starts below their last line's ink.
+    const int iLines = 4, iFontSize = 20;
+    ASSERT_LE(iLines * CGui::lineHeight(iFontSize), SIZE);
+    CDrawList oList;
+    oList.aLabels.push_back({"W\nW\nW\nW", Rect{10, 0, 90, 20}, iFontSize, Color{1, 0, 0, 1}});
+    draw(oList);
+    int iLowest = -1;
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x)
+            if (pixel(x, y).r > 100) iLowest = y;
+    EXPECT_GT(iLowest, (iLines - 1) * CGui::lineHeight(iFontSize)) << "every line drawn";
+    EXPECT_LT(iLowest, iLines * CGui::lineHeight(iFontSize));
 }
 
 // A sprite drawn at another size than its image's comes, from its second

@@ -82,9 +82,10 @@ TEST_F(CPerformanceMeterTest, DrawsTheHeaderAndSevenCountLines) {
         "Components " + std::to_string(oCounts.iComponents),
     };
     for (std::size_t i = 0; i < aExpected.size(); ++i) EXPECT_EQ(aLabels[i + 1].szText, aExpected[i]);
-    // Below the header, one under the other.
-    EXPECT_GE(aLabels[1].rPixels.y, 38.0f);
-    EXPECT_GT(aLabels[2].rPixels.y, aLabels[1].rPixels.y);
+    // Below the header's three lines, each one under the other: no line overlaps another.
+    EXPECT_GE(aLabels[1].rPixels.y, 3 * 57.0f);
+    for (std::size_t i = 2; i < aLabels.size(); ++i)
+        EXPECT_GE(aLabels[i].rPixels.y, aLabels[i - 1].rPixels.y + 57.0f) << aLabels[i].szText;
     EXPECT_GE(oCounts.iObjects, 1);
     EXPECT_GE(oCounts.iComponents, 1);
 }

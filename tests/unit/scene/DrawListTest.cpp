@@ -25,7 +25,7 @@ std::vector<std::string> drawn() {
 class CLabels : public CComponent {
 protected:
     void onGUI() override {
-        CGui::label(Rect{120, 0, 1080, 38}, "Version", 57, Color{});
+        CGui::label(Rect{120, 0, 1080, 38}, "Version\n60 fps", 57, Color{});
         CGui::layoutLabel("All 3", 20, Color{});
         CGui::layoutLabel("Textures 1", 20, Color{});
     }
@@ -117,12 +117,13 @@ TEST_F(SceneTest, GuiLabelsLayOutBelowTheLastExplicitLabel) {
     CScene::tick(0.016f);
     const auto& aLabels = CRenderer::lastFrame().aLabels;
     ASSERT_EQ(aLabels.size(), 3u);  // one pass's labels, not accumulated
-    EXPECT_EQ(aLabels[0].szText, "Version");
+    EXPECT_EQ(aLabels[0].szText, "Version\n60 fps");
     EXPECT_EQ(aLabels[0].iFontSize, 57);
     EXPECT_FLOAT_EQ(aLabels[1].rPixels.x, 120.0f);
-    EXPECT_FLOAT_EQ(aLabels[1].rPixels.y, 38.0f);
+    // Below the two lines the explicit label shows, not its 38-pixel rectangle.
+    EXPECT_GE(aLabels[1].rPixels.y, 2 * 57.0f);
     EXPECT_FLOAT_EQ(aLabels[2].rPixels.y, aLabels[1].rPixels.y + aLabels[1].rPixels.height);
-    EXPECT_GT(aLabels[1].rPixels.height, 0.0f);
+    EXPECT_GE(aLabels[1].rPixels.height, 20.0f);
 
     oMeter->setActive(false);  // draws only while its object is active
     CScene::tick(0.016f);
