@@ -65,7 +65,7 @@ test('the texts follow the language the shell sends', async () => {
   await page.waitForFunction(() => document.documentElement.lang === 'it');
   assert.equal(await page.textContent('#fav-title'), 'I tuoi preferiti');
   assert.equal(await page.textContent('#all-title'), 'Tutti i giochi');
-  assert.equal(await page.textContent('[data-row="catalogue"] [data-game="star-catcher"] .title'), 'Acchiappastelle');
+  assert.equal(await page.textContent('[data-row="catalogue"] [data-game="star-catcher"] .title'), 'Acchiappa\u00ADstelle');
   await page.waitForFunction(() => document.querySelector('[data-row="favourites"] [data-game]'));
   assert.equal(await page.textContent('[data-row="favourites"] .title'), 'Torre di Blocchi');
   assert.equal(await page.textContent('#version'), 'Versione 1.05');
@@ -134,5 +134,31 @@ test('the cards are touch-sized and the page loads nothing from elsewhere', asyn
   const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
   assert.ok(overflow <= 0, `page is ${overflow}px wider than a phone screen`);
   assert.deepEqual(foreign, []);
+  await context.close();
+});
+
+test('a long title stays within its card on a phone screen', async () => {
+  const { page, shell, context } = await openPage(site.browser, null, {
+    answers: true,
+    viewport: { width: 360, height: 740 },
+    language: 'italian',
+    favourites: '{"preferred":["star-catcher"]}',
+    recent: '{"recentlyplayed":["star-catcher","tower-stack"]}',
+  });
+  await page.goto(site.server.origin + HOME);
+  await shell.waitForAction('init_homepage');
+  await shell.answered;
+  await page.waitForFunction(() => document.querySelector('[data-row="recentlyplayed"] [data-game]'));
+  // How far each title's text runs past the content box of its line (inside the card's padding).
+  const titles = await page.$$eval('.card .title', (els) => els.map((e) => {
+    const box = e.getBoundingClientRect();
+    const range = document.createRange();
+    range.selectNodeContents(e);
+    const text = range.getBoundingClientRect();
+    const past = text.right - (box.right - parseFloat(getComputedStyle(e).paddingRight));
+    return [e.textContent, e.closest('[data-row]').dataset.row, past];
+  }));
+  assert.ok(titles.some(([text, row]) => text === 'Acchiappa\u00ADstelle' && row === 'recentlyplayed'), JSON.stringify(titles));
+  for (const [text, row, past] of titles) assert.ok(past <= 0.5, `"${text}" in ${row} runs ${past}px past its card`);
   await context.close();
 });

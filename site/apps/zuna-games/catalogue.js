@@ -4,13 +4,14 @@
  * played lists; a web game's key is also its folder under games/ and the name
  * it gives in game_init. Keys beginning with "native-" are installed apps that
  * the shell starts itself: they must match a key of the shell's native-games
- * table exactly.
+ * table exactly. A title may carry soft hyphens (\u00AD) where a long word
+ * should break on a narrow card.
  */
 window.ZUNA_CATALOGUE = [
   {
     key: 'star-catcher',
     art: 'art/star-catcher.svg',
-    title: { english: 'Star Catcher', italian: 'Acchiappastelle' },
+    title: { english: 'Star Catcher', italian: 'Acchiappa\u00ADstelle' },
     blurb: { english: 'Catch the falling stars', italian: 'Prendi le stelle cadenti' },
     orientation: 'portrait'
   },
