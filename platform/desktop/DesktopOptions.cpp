@@ -43,31 +43,41 @@ std::string joined(const std::vector<std::string>& a) {
 }
 
 // Reads an option's value into the options; returns why it is refused, empty
-// when it is taken. A switch gets an empty value.
+// when it is taken.
 using FnSet = std::string (*)(CDesktopOptions& o, const std::string& szValue);
 
+// One option: a switch sets its flag, a text is taken as it is, any other
+// value goes through its reader.
 struct COption {
     const char* szName;
-    const char* szValue;  // what the value is, as usage() names it; nullptr for a switch
-    const char* szHelp;
-    FnSet fnSet;
+    const char* szValue = nullptr;  // what the value is, as usage() names it; nullptr for a switch
+    const char* szHelp = "";
+    bool CDesktopOptions::*pSwitch = nullptr;
+    std::string CDesktopOptions::*pText = nullptr;
+    FnSet fnSet = nullptr;
 };
 
 const COption OPTIONS[] = {
-    {"--screen", "WxH", "screen size in pixels (default 1080x1920)",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+    {.szName = "--screen",
+     .szValue = "WxH",
+     .szHelp = "screen size in pixels (default 1080x1920)",
+     .fnSet = [](CDesktopOptions& o, const std::string& sz) -> std::string {
          if (parseScreen(sz, o.iScreenWidth, o.iScreenHeight)) return {};
          return "--screen wants WIDTHxHEIGHT in pixels (16 to 16384), not '" + sz + "'";
      }},
-    {"--dpi", "N", "screen density (default 480)",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+    {.szName = "--dpi",
+     .szValue = "N",
+     .szHelp = "screen density (default 480)",
+     .fnSet = [](CDesktopOptions& o, const std::string& sz) -> std::string {
          int iDpi = 0;
          if (!parseInt(sz, 1, 10000, iDpi)) return "--dpi wants a whole number from 1 to 10000, not '" + sz + "'";
          o.fDpi = static_cast<float>(iDpi);
          return {};
      }},
-    {"--lang", "NAME", "system language as an English name (default English)",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+    {.szName = "--lang",
+     .szValue = "NAME",
+     .szHelp = "system language as an English name (default English)",
+     .fnSet = [](CDesktopOptions& o, const std::string& sz) -> std::string {
          const auto& aLanguages = CDesktopOptions::languages();
          auto it = std::find_if(aLanguages.begin(), aLanguages.end(), [&sz](const std::string& szName) {
              return strcasecmp(szName.c_str(), sz.c_str()) == 0;
@@ -76,23 +86,22 @@ const COption OPTIONS[] = {
          o.szLanguage = *it;
          return {};
      }},
-    {"--offline", nullptr, "start without network",
-     [](CDesktopOptions& o, const std::string&) -> std::string {
-         o.bOffline = true;
-         return {};
-     }},
-    {"--app-version", "TEXT", "app version text the shell reports (default: the simulator's version)",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
-         o.szAppVersion = sz;
-         return {};
-     }},
-    {"--installed", "P,Q", "native-game packages that count as installed",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+    {.szName = "--offline", .szHelp = "start without network", .pSwitch = &CDesktopOptions::bOffline},
+    {.szName = "--app-version",
+     .szValue = "TEXT",
+     .szHelp = "app version text the shell reports (default: the simulator's version)",
+     .pText = &CDesktopOptions::szAppVersion},
+    {.szName = "--installed",
+     .szValue = "P,Q",
+     .szHelp = "native-game packages that count as installed",
+     .fnSet = [](CDesktopOptions& o, const std::string& sz) -> std::string {
          o.aInstalled = splitList(sz);
          return {};
      }},
-    {"--ads", "MODE", "fill | nofill | noreward | failshow (default fill)",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+    {.szName = "--ads",
+     .szValue = "MODE",
+     .szHelp = "fill | nofill | noreward | failshow (default fill)",
+     .fnSet = [](CDesktopOptions& o, const std::string& sz) -> std::string {
          for (EAdsMode e : {EAdsMode::Fill, EAdsMode::NoFill, EAdsMode::NoReward, EAdsMode::FailShow})
              if (sz == CDesktopOptions::adsModeName(e)) {
                  o.eAds = e;
@@ -100,67 +109,55 @@ const COption OPTIONS[] = {
              }
          return "--ads wants fill, nofill, noreward or failshow, not '" + sz + "'";
      }},
-    {"--facebook", "MODES", "Facebook failures: refuse:PERMISSION, fail:FIELD, faillogin, joined by \",\" (default ok)",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+    {.szName = "--facebook",
+     .szValue = "MODES",
+     .szHelp = "Facebook failures: refuse:PERMISSION, fail:FIELD, faillogin, joined by \",\" (default ok)",
+     .fnSet = [](CDesktopOptions& o, const std::string& sz) -> std::string {
          std::string szError;
          auto oFailures = CFacebookFailures::parse(sz, szError);
          if (!oFailures) return "--facebook: " + szError;
          o.oFacebook = *oFailures;
          return {};
      }},
-    {"--playgames", "MODES", "Play Games failures: failsignin, failachievements, joined by \",\" (default ok)",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
+    {.szName = "--playgames",
+     .szValue = "MODES",
+     .szHelp = "Play Games failures: failsignin, failachievements, joined by \",\" (default ok)",
+     .fnSet = [](CDesktopOptions& o, const std::string& sz) -> std::string {
          std::string szError;
          auto oFailures = CPlayGamesFailures::parse(sz, szError);
          if (!oFailures) return "--playgames: " + szError;
          o.oPlayGames = *oFailures;
          return {};
      }},
-    {"--site", "DIR", "folder served at the home page address (default: bundled site/)",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
-         o.szSiteDir = sz;
-         return {};
-     }},
-    {"--data-dir", "DIR", "folder of the store file (default: $XDG_DATA_HOME/zuna-shell)",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
-         o.szDataDir = sz;
-         return {};
-     }},
-    {"--control", nullptr, "automation mode: JSON commands on stdin, replies on stdout",
-     [](CDesktopOptions& o, const std::string&) -> std::string {
-         o.bControl = true;
-         return {};
-     }},
-    {"--log", "FILE", "also write the debug log to FILE",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
-         o.szLogFile = sz;
-         return {};
-     }},
-    {"--trace", "FILE", "write every page message and page call to FILE as JSON lines",
-     [](CDesktopOptions& o, const std::string& sz) -> std::string {
-         o.szTraceFile = sz;
-         return {};
-     }},
-    {"--inspector", nullptr, "show the protocol inspector from the start (also Ctrl+I)",
-     [](CDesktopOptions& o, const std::string&) -> std::string {
-         o.bInspector = true;
-         return {};
-     }},
-    {"--perf", nullptr, "show the performance meter (frame rate, memory, object counts)",
-     [](CDesktopOptions& o, const std::string&) -> std::string {
-         o.bPerf = true;
-         return {};
-     }},
-    {"--version", nullptr, "print the simulator's version and exit",
-     [](CDesktopOptions& o, const std::string&) -> std::string {
-         o.bVersion = true;
-         return {};
-     }},
-    {"--help", nullptr, "print this help and the build's home page address, and exit",
-     [](CDesktopOptions& o, const std::string&) -> std::string {
-         o.bHelp = true;
-         return {};
-     }},
+    {.szName = "--site",
+     .szValue = "DIR",
+     .szHelp = "folder served at the home page address (default: bundled site/)",
+     .pText = &CDesktopOptions::szSiteDir},
+    {.szName = "--data-dir",
+     .szValue = "DIR",
+     .szHelp = "folder of the store file (default: $XDG_DATA_HOME/zuna-shell)",
+     .pText = &CDesktopOptions::szDataDir},
+    {.szName = "--control",
+     .szHelp = "automation mode: JSON commands on stdin, replies on stdout",
+     .pSwitch = &CDesktopOptions::bControl},
+    {.szName = "--log",
+     .szValue = "FILE",
+     .szHelp = "also write the debug log to FILE",
+     .pText = &CDesktopOptions::szLogFile},
+    {.szName = "--trace",
+     .szValue = "FILE",
+     .szHelp = "write every page message and page call to FILE as JSON lines",
+     .pText = &CDesktopOptions::szTraceFile},
+    {.szName = "--inspector",
+     .szHelp = "show the protocol inspector from the start (also Ctrl+I)",
+     .pSwitch = &CDesktopOptions::bInspector},
+    {.szName = "--perf",
+     .szHelp = "show the performance meter (frame rate, memory, object counts)",
+     .pSwitch = &CDesktopOptions::bPerf},
+    {.szName = "--version", .szHelp = "print the simulator's version and exit", .pSwitch = &CDesktopOptions::bVersion},
+    {.szName = "--help",
+     .szHelp = "print this help and the build's home page address, and exit",
+     .pSwitch = &CDesktopOptions::bHelp},
 };
 
 const COption* findOption(const std::string& szName) {
@@ -244,13 +241,16 @@ std::optional<CDesktopOptions> CDesktopOptions::parse(const std::vector<std::str
             szError = "unknown option " + aArgs[i];
             return std::nullopt;
         }
-        std::string szValue;
-        if (!pOption->szValue) {
+        if (pOption->pSwitch) {
             if (szInline) {
                 szError = szName + " takes no value";
                 return std::nullopt;
             }
-        } else if (szInline) {
+            o.*pOption->pSwitch = true;
+            continue;
+        }
+        std::string szValue;
+        if (szInline) {
             szValue = *szInline;
         } else if (i + 1 < aArgs.size() && aArgs[i + 1].rfind("--", 0) != 0) {
             szValue = aArgs[++i];
@@ -258,6 +258,10 @@ std::optional<CDesktopOptions> CDesktopOptions::parse(const std::vector<std::str
             szError = szName + " needs a value: " + pOption->szValue;
             if (i + 1 < aArgs.size()) szError += ", not the option " + aArgs[i + 1];
             return std::nullopt;
+        }
+        if (pOption->pText) {
+            o.*pOption->pText = szValue;
+            continue;
         }
         szError = pOption->fnSet(o, szValue);
         if (!szError.empty()) return std::nullopt;
