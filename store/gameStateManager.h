@@ -65,7 +65,9 @@ public:
     static std::string loadGame(const std::string& szKey, ActionWithParam cbCompleted = {});
     // Stores a new record for the key, replacing an earlier one. False, with a
     // log line and nothing stored, for a list key or when the store fails.
-    // The callback (nullFunc when none) runs before it returns, in every case.
+    // The callback (nullFunc when none) runs before it returns, in every case:
+    // it says that the save ended, not that it was stored (the result says
+    // that), and receives the empty list.
     static bool saveGame(const std::string& szKey, const std::string& szData, ActionWithParam cbCompleted = {});
 
     // The do-nothing completion callback.

@@ -3,7 +3,11 @@
 
 #include "store/GameList.h"
 
+#include "support/DiskFullVfs.h"
 #include "support/HeadlessTest.h"
+#include "support/TempFolder.h"
+
+#include <algorithm>
 
 using Names = std::vector<std::string>;
 
@@ -95,20 +99,59 @@ TEST_F(CGameStateManagerTest, CompletionCallbacksRunBeforeReturningAndDefaultToN
     EXPECT_TRUE(gameStateManager::_oCbSaveCompleted.isValid());
 }
 
-// The list keys share the key space with the saves: a save under one of them
-// would overwrite the player's list, so it is refused.
-TEST_F(CGameStateManagerTest, SaveUnderAListKeyIsRefusedAndTheListIsKept) {
+// A refused save is logged, stores nothing, returns false and still runs its
+// completion callback once, before the return, with the empty argument list:
+// the callback reports that the save ended, not that it was stored. The list
+// keys share the key space with the saves: a save under one of them would
+// overwrite the player's list.
+TEST_F(CGameStateManagerTest, ARefusedSaveIsLoggedAndStillCompletes) {
+    CDiskFullVfs oDisk;
+    CTempFolder oFolder("zuna-refused-save");
+    const std::string szStore = oFolder.path() + "/store.db";
+    ASSERT_TRUE(platform().openStore(szStore));
     gameStateManager::toggleFavourite("moss");
     gameStateManager::insertInRecentlyPlayed("tide");
-    // The refused save still completes: its callback runs once, before the return.
-    int iSaves = 0;
-    for (const char* szKey : {"preferred", "recentlyplayed"}) {
-        EXPECT_FALSE(gameStateManager::saveGame(
-            szKey, "1", gameStateManager::ActionWithParam::free([&](const CParamList*) { ++iSaves; })));
+    ASSERT_TRUE(gameStateManager::saveGame("tower", "12"));
+
+    enum class EWhy { ListKey, FullDisk, NoStore };
+    struct RefusalCase {
+        EWhy eWhy;
+        const char* szKey;
+        const char* szLogLine;
+    };
+    // In this order: the last one closes the store.
+    const RefusalCase aCases[] = {
+        {EWhy::ListKey, "preferred",
+         R"(gameStateManager::saveGame: "preferred" holds the player's list; save refused)"},
+        {EWhy::ListKey, "recentlyplayed",
+         R"(gameStateManager::saveGame: "recentlyplayed" holds the player's list; save refused)"},
+        {EWhy::FullDisk, "tower", R"(gameStateManager::saveGame: the store refused to write "tower")"},
+        {EWhy::NoStore, "tower", "gameStateManager::saveGame: no key-value store installed"},
+    };
+    for (const RefusalCase& c : aCases) {
+        SCOPED_TRACE(c.szLogLine);
+        oDisk.setFull(c.eWhy == EWhy::FullDisk);
+        if (c.eWhy == EWhy::NoStore) platform().closeStore();
+        const std::size_t iLog = logLines().size();
+        int iCalls = 0;
+        bool bEmptyArgs = false;
+        EXPECT_FALSE(gameStateManager::saveGame(c.szKey, "13", [&](const CParamList* a) {
+            ++iCalls;
+            bEmptyArgs = a && a->empty();
+        }));
+        EXPECT_EQ(iCalls, 1);
+        EXPECT_TRUE(bEmptyArgs);
+        const auto itFrom = logLines().begin() + static_cast<std::ptrdiff_t>(iLog);
+        EXPECT_NE(std::find(itFrom, logLines().end(), c.szLogLine), logLines().end()) << logText();
     }
-    EXPECT_EQ(iSaves, 2);
+    oDisk.setFull(false);
+
+    // Nothing of the refused saves reached the file.
+    ASSERT_TRUE(platform().openStore(szStore));
+    EXPECT_EQ(gameStateManager::loadGame("tower"), "12");
     EXPECT_EQ(gameStateManager::getFavouriteList(), R"({"preferred":["moss"]})");
     EXPECT_EQ(gameStateManager::getRecentlyPlayedList(), R"({"recentlyplayed":["tide"]})");
+    platform().closeStore();
 }
 
 TEST_F(CGameStateManagerTest, NineGamesLeaveTheEightNewestNewestFirst) {
