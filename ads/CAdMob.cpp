@@ -249,3 +249,8 @@ float CAdMob::calculateBannerHeight() {
     if (bLandscape) return fPixels / static_cast<float>(pDevice->screenWidth()) * settings::CANVAS_WIDTH;
     return fPixels / static_cast<float>(pDevice->screenHeight()) * settings::CANVAS_HEIGHT;
 }
+
+int CAdMob::bannerHeightPixels() const {
+    const IAdsSdk* pSdk = CPlatform::ads();
+    return pSdk ? pSdk->smartBannerHeightPixels() : 0;
+}

@@ -94,6 +94,8 @@ public:
     // 90 dp above 6.5 inches, else 32 dp in landscape and 50 dp in portrait,
     // as a share of the screen's width (landscape) or height in canvas units.
     float calculateBannerHeight() override;
+    // The ads SDK's smart banner on this screen (0 without an SDK).
+    int bannerHeightPixels() const override;
     void startUpdateBanner() override { _bStartUpdateBanner = true; }
     void startUpdateInterstitial() override { _bStartUpdateInterstitial = true; }
     void startUpdateRewarded() override { _bStartUpdateRewarded = true; }

@@ -218,6 +218,11 @@ float CAdsManager::getBannerHeight() const {
     return pCurrent ? pCurrent->calculateBannerHeight() : 0.0f;
 }
 
+int CAdsManager::getBannerHeightPixels() const {
+    const IAdsProvider* pCurrent = provider(_iCurBannerProviderID);
+    return pCurrent ? pCurrent->bannerHeightPixels() : 0;
+}
+
 void CAdsManager::showInterstitial(ActionWithParam cbCompleted) {
     _journal("showInterstitial");
     if (_bInterstitialLoaded && _bInterstitialActive) {

@@ -47,6 +47,9 @@ public:
     bool isBannerVisible() const;
     // The current banner provider's banner height, scene units.
     float getBannerHeight() const;
+    // The current banner provider's banner height in pixels on this screen,
+    // known before any banner loads; 0 without a provider that can tell.
+    int getBannerHeightPixels() const;
     // Always the bottom edge.
     AdsBannerPosition getBannerPos() const { return AdsBannerPosition::Bottom; }
     // Hides the banner and arms a new load; the layout is not redone.

@@ -37,6 +37,9 @@ public:
     // --- Banner height ----------------------------------------------------------------------
     // This provider's banner height in scene units for the current orientation.
     virtual float calculateBannerHeight() = 0;
+    // Height in pixels of the banner this provider's network draws on the
+    // screen as it is now, whether or not one is loaded; 0 when it cannot tell.
+    virtual int bannerHeightPixels() const = 0;
 
     // --- Activation timers: arm a slot; its request goes out on the frame tick
     // --- at which the slot's delay has run out ------------------------------------------------

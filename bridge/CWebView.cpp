@@ -85,8 +85,10 @@ void CWebView::_createWebView() {
                 CDebug::log("CWebView: the page's process ended (" + szReason + "); no host to recover it");
         });
 
+    // The banner reserve of the layout's portrait pass, so that the page never
+    // sits under the banner before that pass runs.
     const int iTop = static_cast<int>(screen_manager::s_iBarHeightPixel);  // toward zero
-    s_oWebView->setMargins(0, iTop, 0, INITIAL_BOTTOM_MARGIN);
+    s_oWebView->setMargins(0, iTop, 0, screen_manager::bannerReservePixels(false));
     // Hidden until the splash ends (or for good when the first network test failed).
     s_oWebView->setVisibility(false);
     s_oWebView->loadURL(settings::HOME_PAGE);

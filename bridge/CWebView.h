@@ -52,10 +52,6 @@ public:
 
     // The store's details page; the package id follows the query key "id".
     static constexpr const char* STORE_DETAILS_URL = "https://play.google.com/store/apps/details?id=";
-    // Bottom margin at creation, in pixels: the banner reserve that the
-    // layout's portrait pass sets too (a 50 dp banner at 480 dpi), so the page
-    // never sits under the banner before that pass runs.
-    static constexpr int INITIAL_BOTTOM_MARGIN = 150;
     // Name of the child object that carries the view.
     static constexpr const char* VIEW_OBJECT_NAME = "WebViewObject";
     // Ends of the page's process within the window (real seconds) that the

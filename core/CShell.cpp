@@ -9,9 +9,11 @@ const std::vector<CShell::CRow>& CShell::rows() {
         // The overlay first: see the header on why it precedes the controller.
         {"Interface", "", "prefab/Interface"},
         {"Main", "CMain", ""},
+        // Before the web view host: its first margins keep room for the banner
+        // that the ads manager's provider measures.
+        {"AdsManager", "CAdsManager", ""},
         {"WebView", "CWebView", ""},
         {"SoundManager", "CSoundManager", ""},
-        {"AdsManager", "CAdsManager", ""},
         {"AdVideoManager", "CAdVideoManager", ""},
         {"AndroidGUIController", "CAndroidGUIController", ""},
         {"LoginManager", "CLoginManager", ""},

@@ -7,9 +7,11 @@
 // template cannot be found (a binary linked without them) is skipped with a
 // debug-log line rather than stopping the start.
 //
-// Order matters twice: the overlay's start must come before the splash's (the
-// splash hides the home interface when it starts), and the ads manager's
-// before the rewarded flow's. Starts run in attachment order, and the
+// Order matters three times: the overlay's start must come before the
+// splash's (the splash hides the home interface when it starts), and the ads
+// manager's before the rewarded flow's and the web view host's (the host's
+// first margins keep room for the banner the manager's provider measures).
+// Starts run in attachment order, and the
 // controller's start-up creates the splash while it is attached, so the
 // overlay is instantiated before the controller. The overlay does its work in
 // start(), so the controller's start-up still runs before any object of the

@@ -62,6 +62,11 @@ inline AdsBannerPosition bannerPosition() {
     const CAdsManager* pAds = CAdsManager::s_oAdsManager.get();
     return pAds ? pAds->getBannerPos() : AdsBannerPosition::Bottom;
 }
+// The banner's height in pixels on this screen; 0 when no ads manager can tell.
+inline int bannerHeightPixels() {
+    const CAdsManager* pAds = CAdsManager::s_oAdsManager.get();
+    return pAds ? pAds->getBannerHeightPixels() : 0;
+}
 inline void restartBanner() {
     if (CAdsManager* pAds = CAdsManager::s_oAdsManager.get()) pAds->restartBanner();
 }

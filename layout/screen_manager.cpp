@@ -19,8 +19,8 @@ float screen_manager::_iCanvasWidth = 0.0f;
 float screen_manager::_iCanvasHeight = 0.0f;
 
 namespace {
-// Fixed banner reserves below the web view, in pixels, whatever the density:
-// a 50 dp and a 32 dp banner at 480 dpi.
+// Banner reserves below the web view when no ads manager can measure the
+// banner, in pixels whatever the density: a 50 dp and a 32 dp banner at 480 dpi.
 constexpr int PORTRAIT_BOTTOM_MARGIN = 150;
 constexpr int LANDSCAPE_BOTTOM_MARGIN = 96;
 
@@ -143,7 +143,7 @@ void screen_manager::setPortrait() {
                                                                 static_cast<float>(h) * static_cast<float>(h))));
 
     if (layout_links::hasWebView())
-        layout_links::setWebViewMargins(0, static_cast<int>(s_iBarHeightPixel), 0, PORTRAIT_BOTTOM_MARGIN);
+        layout_links::setWebViewMargins(0, static_cast<int>(s_iBarHeightPixel), 0, bannerReservePixels(false));
     if (auto* pInterface = CInterface::s_oInterface.get()) pInterface->setPortrait();
 }
 
@@ -153,7 +153,7 @@ void screen_manager::setLandscape() {
                                            settings::MODE_BAR_HEIGHT);
     CDebug::log("DPI-LANDSCAPE:" + numberText(reportedDpi()));
     if (layout_links::hasWebView())
-        layout_links::setWebViewMargins(static_cast<int>(s_iBarHeightPixel), 0, 0, LANDSCAPE_BOTTOM_MARGIN);
+        layout_links::setWebViewMargins(static_cast<int>(s_iBarHeightPixel), 0, 0, bannerReservePixels(true));
 
     if (auto* pInterface = CInterface::s_oInterface.get()) pInterface->setLandscape();
 }
@@ -236,6 +236,12 @@ void screen_manager::_eliminateElements() {
 void screen_manager::_eliminateDuplicates(const CGameObject* oElement) {
     for (auto i = _aElement.size(); i-- > 0;)
         if (_aElement[i].getElement() == oElement) _aElement.erase(_aElement.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+int screen_manager::bannerReservePixels(bool bLandscape) {
+    const int iPixels = layout_links::bannerHeightPixels();
+    if (iPixels > 0) return iPixels;
+    return bLandscape ? LANDSCAPE_BOTTOM_MARGIN : PORTRAIT_BOTTOM_MARGIN;
 }
 
 float screen_manager::getBannerHeightPixel(int iOrientation) {

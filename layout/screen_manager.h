@@ -33,9 +33,9 @@ public:
     // --- The layout pass -----------------------------------------------------------
     // Crop, camera half-height, bar, margins, overlay and anchored elements.
     static void sizeHandler();
-    // Bar along the top: bar height, margins (0, bar, 0, 150), overlay portrait layout.
+    // Bar along the top: bar height, margins (0, bar, 0, banner), overlay portrait layout.
     static void setPortrait();
-    // Bar down the left edge: bar width, margins (bar, 0, 0, 96), overlay landscape layout.
+    // Bar down the left edge: bar width, margins (bar, 0, 0, banner), overlay landscape layout.
     static void setLandscape();
     // Re-places every anchored element that still exists.
     static void fitsElements();
@@ -49,6 +49,12 @@ public:
     static void _eliminateDuplicates(const CGameObject* oElement);
 
     // --- Banner reserve ----------------------------------------------------------------
+    // The web view's bottom margin, in pixels: the height of the banner the
+    // ads SDK draws on this screen, known before any banner loads and kept
+    // whether or not one is shown. Without an ads manager that can tell, a
+    // fixed reserve: 150 in portrait, 96 in landscape (50 and 32 dp at 480 dpi).
+    static int bannerReservePixels(bool bLandscape);
+    // The anchored elements' and the landscape overlay's banner height:
     // 90 dp on a screen above 6.5 inches, else 32 dp (codes 3, 4) or 50 dp, in pixels.
     static float getBannerHeightPixel(int iOrientation);
     // The banner height in scene units of the current fit.

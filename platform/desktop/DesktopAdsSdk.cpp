@@ -7,7 +7,6 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -155,10 +154,7 @@ private:
 };
 
 int CDesktopAdsScreen::bannerHeightPixels() const {
-    const float fScale = oDevice.dpi() > 0.0f ? oDevice.dpi() / 160.0f : 1.0f;
-    const float fHeightDp = static_cast<float>(oDevice.screenHeight()) / fScale;
-    const int iDp = fHeightDp <= 400.0f ? 32 : fHeightDp <= 720.0f ? 50 : 90;
-    return static_cast<int>(std::lround(static_cast<float>(iDp) * fScale));
+    return CAdSize::smartBannerHeightPixels(oDevice.screenHeight(), oDevice.dpi());
 }
 
 void CDesktopAdsScreen::refreshBanner() {

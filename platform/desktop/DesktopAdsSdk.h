@@ -57,10 +57,10 @@ public:
                                                      EAdPosition ePosition) override;
     std::shared_ptr<IAdsInterstitial> createInterstitial(const std::string& szAdUnitId) override;
     std::shared_ptr<IAdsRewardedAd> createRewardedAd(const std::string& szAdUnitId) override;
+    // The strip's height in device pixels on the screen as it is now.
+    int smartBannerHeightPixels() const override;
 
     EAdsMode mode() const;
-    // Height in device pixels of a smart banner on the screen as it is now.
-    int smartBannerHeightPixels() const;
 
 private:
     std::shared_ptr<CDesktopAdsScreen> _pScreen;

@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessAdsSdk.h"
 
+#include "platform/Platform.h"
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
@@ -229,6 +230,12 @@ std::shared_ptr<IAdsRewardedAd> CHeadlessAdsSdk::createRewardedAd(const std::str
     auto p = std::make_shared<CHeadlessRewardedAd>(_pScript, szAdUnitId);
     _aRewarded.push_back(p);
     return p;
+}
+
+int CHeadlessAdsSdk::smartBannerHeightPixels() const {
+    if (_oBannerHeight) return *_oBannerHeight;
+    const IDevice* pDevice = CPlatform::device();
+    return pDevice ? CAdSize::smartBannerHeightPixels(pDevice->screenHeight(), pDevice->dpi()) : 0;
 }
 
 CHeadlessBannerView* CHeadlessAdsSdk::lastBanner() const {

@@ -191,6 +191,9 @@ public:
                                                      EAdPosition ePosition) override;
     std::shared_ptr<IAdsInterstitial> createInterstitial(const std::string& szAdUnitId) override;
     std::shared_ptr<IAdsRewardedAd> createRewardedAd(const std::string& szAdUnitId) override;
+    // By the smart banner's rule on the installed device's screen (0 without
+    // a device), unless the test set a height.
+    int smartBannerHeightPixels() const override;
 
     // --- Records -----------------------------------------------------------------------------------------
     // Every object made, oldest first.
@@ -213,10 +216,13 @@ public:
     void setAutoLoad(EHeadlessAdKind eKind, EHeadlessAutoLoad eAuto);
     // While on, every rewarded show fails (failed-to-show at the next tick).
     void setRewardedShowFails(bool bFails);
+    // The smart banner's height from now on; nullopt: by the rule again.
+    void setSmartBannerHeightPixels(std::optional<int> oPixels) { _oBannerHeight = oPixels; }
 
 private:
     std::shared_ptr<CHeadlessAdsScript> _pScript;
     std::vector<std::shared_ptr<CHeadlessBannerView>> _aBanners;
     std::vector<std::shared_ptr<CHeadlessInterstitial>> _aInterstitials;
     std::vector<std::shared_ptr<CHeadlessRewardedAd>> _aRewarded;
+    std::optional<int> _oBannerHeight;
 };

@@ -2,7 +2,8 @@
 // more. Request builder with test devices and extras; a banner view created
 // at a unit id, size and screen edge that loads, shows and hides; an
 // interstitial that loads, shows and is destroyed; a rewarded ad that loads,
-// shows and reports its readiness; the smart banner size.
+// shows and reports its readiness; the smart banner size and its height on
+// the screen.
 //
 // Threading: every operation is called on the main thread. Every event is
 // delivered on the main thread, and never from inside the operation that
@@ -19,6 +20,7 @@
 // wraps the Google Mobile Ads SDK behind the same interface.
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,8 +58,9 @@ private:
 enum class EAdPosition : int { Top = 0, Bottom = 1 };
 
 // A banner size in dp. The smart banner is as wide as the screen and as tall
-// as the SDK picks for the screen (50 dp on phones in portrait, 32 dp in
-// landscape, 90 dp on tablets).
+// as the SDK picks for the screen by its height in dp: 32 dp up to 400 dp
+// (phones in landscape), 50 dp up to 720 dp (phones in portrait), 90 dp above
+// (tablets).
 struct CAdSize {
     static constexpr int FULL_WIDTH = -1;
     static constexpr int AUTO_HEIGHT = -2;
@@ -68,6 +71,16 @@ struct CAdSize {
     static CAdSize smartBanner() { return CAdSize{FULL_WIDTH, AUTO_HEIGHT}; }
     bool isSmartBanner() const { return iWidth == FULL_WIDTH && iHeight == AUTO_HEIGHT; }
     friend bool operator==(const CAdSize&, const CAdSize&) = default;
+
+    // The smart banner's height in pixels on a screen iScreenHeight pixels
+    // tall at fDpi (160 when unknown), by the rule above: for backends that
+    // draw or fake the SDK's banner.
+    static int smartBannerHeightPixels(int iScreenHeight, float fDpi) {
+        const float fScale = fDpi > 0.0f ? fDpi / 160.0f : 1.0f;
+        const float fHeightDp = static_cast<float>(iScreenHeight) / fScale;
+        const int iDp = fHeightDp <= 400.0f ? 32 : fHeightDp <= 720.0f ? 50 : 90;
+        return static_cast<int>(std::lround(static_cast<float>(iDp) * fScale));
+    }
 };
 
 // Error arguments of a failed load or show.
@@ -147,4 +160,7 @@ public:
                                                              EAdPosition ePosition) = 0;
     virtual std::shared_ptr<IAdsInterstitial> createInterstitial(const std::string& szAdUnitId) = 0;
     virtual std::shared_ptr<IAdsRewardedAd> createRewardedAd(const std::string& szAdUnitId) = 0;
+    // Height in pixels of the smart banner the SDK draws on the screen as it
+    // is now, known before any banner loads.
+    virtual int smartBannerHeightPixels() const = 0;
 };

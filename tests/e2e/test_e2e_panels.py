@@ -147,10 +147,10 @@ class Panels(unittest.TestCase):
         state = self.turn(540, 960)
         self.assertIn("GameConfigPanel", state["objects"])
         self.assertFalse(state["webview"]["visible"])
-        self.assertEqual(state["webview"]["margins"], [0, 100, 0, 150])
+        self.assertEqual(state["webview"]["margins"], [0, 100, 0, 75])
         home = sim.settled("Home")
         self.assertLess(home[1] + home[3], 100, "the home button is not in the top bar")
-        self.assertEqual(self.turn(960, 540)["webview"]["margins"], [100, 0, 0, 96])
+        self.assertEqual(self.turn(960, 540)["webview"]["margins"], [100, 0, 0, 48])
         sim.poll(lambda: sim.find("GameConfigPanel/general_panel")["rect"] == panel, "the panel in its place again",
                  ms=2000)
         sim.tap(GAME_PANEL + "Header/Exit")

@@ -14,6 +14,7 @@ from simulator import FOCUS_CALLS, HOME_PAGE, Simulator, bundled_site
 OPTIONS = ("--screen", "540x960", "--dpi", "240")
 WIDTH, HEIGHT = 540, 960
 BAR = 100  # the bar's thickness on this screen: 2 of the canvas's 19.2 units
+BANNER = 75  # the banner's: 50 dp at 240 dpi
 PROBE = "e2e-probe"
 PROBE_URL = HOME_PAGE + "games/e2e-probe/"
 # Game messages, the button they show, and the page call its tap makes.
@@ -61,7 +62,7 @@ class Road(unittest.TestCase):
 
     def web_pixel(self):
         """The pixel at the middle of the web view's area."""
-        return self.sim.screenshot().pixel(WIDTH // 2, (BAR + HEIGHT - 150) // 2)
+        return self.sim.screenshot().pixel(WIDTH // 2, (BAR + HEIGHT - BANNER) // 2)
 
     def page_calls(self):
         return self.sim.eval("window.calls.splice(0)")
@@ -321,7 +322,7 @@ class Road(unittest.TestCase):
         self.assertEqual(state["state"], 3)
         self.assertEqual(state["orientation"], "landscape")
         bar = int(HEIGHT * 2 / 19.2)  # the landscape bar runs down the left edge: 960 wide now
-        self.assertEqual(state["webview"]["margins"], [bar, 0, 0, 96])
+        self.assertEqual(state["webview"]["margins"], [bar, 0, 0, 48])  # a 32 dp banner at 240 dpi
         left_bar = lambda r: r[0] >= 0 and r[0] + r[2] <= bar and r[1] >= 0 and r[1] + r[3] <= WIDTH
         # Home and options at the bottom of the left bar; the game's buttons from the top.
         home = sim.poll(lambda: (lambda r: left_bar(r) and r)(sim.find("Home")["rect"]), "home in", ms=3000)
@@ -351,7 +352,7 @@ class Road(unittest.TestCase):
         shown = sim.state()["ads"]["interstitial"]
         if shown:
             sim.close_ad()
-        self.assertEqual(sim.state()["webview"]["margins"], [0, BAR, 0, 150])
+        self.assertEqual(sim.state()["webview"]["margins"], [0, BAR, 0, BANNER])
         self.assertEqual(sim.calls_around_ad(shown),
                          home_calls(None, ["comet-run", "star-catcher", PROBE], self.version))
 

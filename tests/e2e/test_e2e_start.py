@@ -65,7 +65,7 @@ class FirstStart(unittest.TestCase):
         sim = self.sim
         margins = sim.state()["webview"]["margins"]
         bar = int(HEIGHT * 2 / 19.2)  # the bar is 2 of the canvas's 19.2 units
-        self.assertEqual(margins, [0, bar, 0, 150])
+        self.assertEqual(margins, [0, bar, 0, 75])  # a 50 dp banner at 240 dpi
         bar_rect = [0, 0, WIDTH, bar]
         # Both slide in (0.65 s) once the splash has ended.
         header = sim.poll(lambda: (lambda r: inside(r, bar_rect) and r)(sim.find("zuna_header")["rect"]),

@@ -5,6 +5,7 @@
 #include "ads/CAdMob.h"
 #include "ads/CAdsManager.h"
 #include "core/settings.h"
+#include "layout/CInterface.h"
 #include "platform/headless/HeadlessAdsSdk.h"
 
 #include <string>
@@ -89,4 +90,54 @@ TEST_F(CAdsAdvertsFlow, TurningTheScreenHidesTheBannerAndReloadsBothSlots) {
     EXPECT_TRUE(sdk().lastBanner()->isOnScreen());
     EXPECT_EQ(sdk().bannersOnScreen(), 1);
     EXPECT_FLOAT_EQ(ads()->getBannerHeight(), 0.54f);
+}
+
+// The page ends where the banner the SDK will draw begins, whatever the
+// screen, from the web view's first margins on and before any banner loads:
+// a smart banner is 32, 50 or 90 dp tall by the screen's height in dp.
+TEST_F(CAdsAdvertsFlow, TheWebViewStopsAtTheSmartBannerOfEveryScreen) {
+    struct ScreenCase {
+        int iWidth, iHeight;
+        float fDpi;
+        int iPortraitBottom, iLandscapeBottom;
+    };
+    const ScreenCase aCases[] = {
+        {1080, 1920, 480, 150, 96},   // 640 dp tall: 50 dp; 360 dp wide: 32 dp
+        {1080, 2400, 480, 270, 96},   // 800 dp: 90 dp
+        {900, 1600, 560, 175, 112},   // 457 dp: 50 dp at 3.5 px a dp; 257 dp: 32 dp
+        {1600, 2560, 320, 180, 180},  // 1280 and 800 dp: 90 dp both ways
+        {720, 1280, 320, 100, 64},    // 640 and 360 dp
+    };
+    for (const ScreenCase& c : aCases) {
+        SCOPED_TRACE(std::to_string(c.iWidth) + "x" + std::to_string(c.iHeight) + "@" + std::to_string(c.fDpi));
+        TearDown();
+        SetUp();
+        device().setScreenSize(c.iWidth, c.iHeight);
+        device().setDpi(c.fDpi);
+        startShell();
+        ASSERT_TRUE(webView().margins());
+        EXPECT_TRUE(sdk().banners().empty()) << "measured before any banner loads";
+        const std::string szFirst = webView().operations().at(1);
+        EXPECT_EQ(szFirst.substr(szFirst.rfind(',') + 1), std::to_string(c.iPortraitBottom) + ")");
+        EXPECT_EQ(webView().margins()->iBottom, c.iPortraitBottom);
+        device().turnTo(3);
+        advanceFrames(1);
+        EXPECT_EQ(webView().margins()->iBottom, c.iLandscapeBottom);
+        device().turnTo(1);
+        advanceFrames(1);
+        EXPECT_EQ(webView().margins()->iBottom, c.iPortraitBottom);
+    }
+}
+
+TEST_F(CAdsAdvertsFlow, TheReserveIsWhatTheSdkSaysAndTheButtonsAboveTheBannerKeepTheirPlaces) {
+    sdk().setSmartBannerHeightPixels(123);
+    startShell();
+    EXPECT_EQ(webView().margins()->iBottom, 123);
+    device().turnTo(3);
+    advanceFrames(1);
+    EXPECT_EQ(webView().margins()->iBottom, 123);
+    // The landscape home button still rests above a 32 dp banner by the
+    // screen's diagonal (0.96 units at 480 dpi): y = -5.4 + 0.96 + 1.
+    ASSERT_TRUE(CInterface::s_oInterface);
+    EXPECT_NEAR(CInterface::s_oInterface->homePos().y, -3.44f, 1e-4f);
 }

@@ -24,6 +24,7 @@ public:
     CAdsEvent& RewardedHandleOnAdFailedToShow() override { return _oFailedToShow; }
 
     float calculateBannerHeight() override { return 0.75f; }
+    int bannerHeightPixels() const override { return 0; }
     void startUpdateBanner() override { aCalls.push_back("startUpdateBanner"); }
     void startUpdateInterstitial() override { aCalls.push_back("startUpdateInterstitial"); }
     void startUpdateRewarded() override { aCalls.push_back("startUpdateRewarded"); }

@@ -21,8 +21,7 @@ TEST_F(CWebViewHostTest, CreationInitsSetsFirstMarginsHidesAndLoadsTheHomePageIn
     ASSERT_GE(aOps.size(), 4u);
     const int iTop = static_cast<int>(screen_manager::s_iBarHeightPixel);
     EXPECT_EQ(aOps[0], "init");
-    EXPECT_EQ(aOps[1],
-              "setMargins(0," + std::to_string(iTop) + ",0," + std::to_string(CWebView::INITIAL_BOTTOM_MARGIN) + ")");
+    EXPECT_EQ(aOps[1], "setMargins(0," + std::to_string(iTop) + ",0,150)");  // the banner of 1080 x 1920 at 480 dpi
     EXPECT_EQ(aOps[2], "setVisibility(false)");
     EXPECT_EQ(aOps[3], "loadURL(" + settings::HOME_PAGE + ")");
     EXPECT_GT(iTop, 0);
