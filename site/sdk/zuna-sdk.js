@@ -19,8 +19,8 @@
  * of posting it, keeps saves in localStorage, answers adverts with false and
  * plays the shell's part of the start-up, so a game still runs.
  *
- * The same source is also shipped as an ES module (zuna-sdk.mjs, made by
- * build.mjs) and typed by zuna-sdk.d.ts.
+ * The script is also valid as an ES module: zuna-sdk.mjs imports it and
+ * exports the SDK. zuna-sdk.d.ts types both forms.
  */
 (function (global) {
   'use strict';

@@ -1,15 +1,14 @@
 // The SDK's npm package as `npm pack` makes it: exactly the two classic
-// scripts, their module builds and their types; the version the scripts
-// report; entry points that all exist; module builds made from the current
-// scripts; and the package's names resolving in node to one shared SDK.
+// scripts, their ES modules and their types; the version the scripts report;
+// entry points that all exist; and the package's names resolving in node to
+// one shared SDK.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import vm from 'node:vm';
-import { packSdk, SDK_DIR } from './packed.mjs';
-import { build } from '../../site/sdk/build.mjs';
+import { packSdk } from './packed.mjs';
 
 let pack;
 before(() => { pack = packSdk(); });
@@ -17,7 +16,7 @@ after(() => pack?.remove());
 
 const packed = (file) => readFileSync(path.join(pack.installed, file), 'utf8');
 
-test('the tarball holds the scripts, their module builds and their types, and nothing else', () => {
+test('the tarball holds the scripts, their ES modules and their types, and nothing else', () => {
   assert.deepEqual(pack.manifest.files.map((f) => f.path).sort(), [
     'package.json',
     'zuna-sdk.d.ts', 'zuna-sdk.js', 'zuna-sdk.mjs',
@@ -37,12 +36,6 @@ test('the tarball holds the scripts, their module builds and their types, and no
   walk(manifest.exports);
   for (const target of targets) {
     assert.ok(pack.manifest.files.some((f) => f.path === path.posix.normalize(target)), `${target} is packed`);
-  }
-});
-
-test('the module builds in the tarball are built from the scripts as they are now', () => {
-  for (const { file, text } of build()) {
-    assert.equal(packed(file), text, `${file}: run \`npm run build\` in ${SDK_DIR}`);
   }
 });
 

@@ -1,6 +1,6 @@
 // The page SDK in Chromium: the exact message of each call, page calls
 // reaching their listeners, save round trips, interstitials and rewarded
-// videos, the module build, and the fallback outside the shell.
+// videos, the ES modules, and the fallback outside the shell.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { useSite, openPage } from './harness.mjs';
@@ -319,16 +319,22 @@ test('once listeners run a single time and can be removed first', async () => {
   await context.close();
 });
 
-test('the module build works in the page and shares one SDK with the classic script', async () => {
+test('the ES modules alone make the SDK, its page calls and the services', async () => {
   const { page, shell, context, pageErrors } = await openPage(site.browser, `${site.server.origin}/__fixtures/sdk-module.html`);
   await page.waitForFunction(() => window.imported);
   assert.deepEqual(await page.evaluate(() => ({
     same: window.imported.sdk === window.ZunaSDK && window.imported.services === window.ZunaSDK,
     signIn: typeof ZunaSDK.signIn,
   })), { same: true, signIn: 'function' });
-  await page.evaluate(() => window.imported.sdk.gameInit('module-game'));
+  await page.evaluate(() => {
+    window.starts = 0;
+    window.imported.sdk.once('preloaderstart', () => { window.starts += 1; });
+    window.imported.sdk.gameInit('module-game');
+  });
+  await shell.call('unityToGameStartPreloader()');
   await shell.flush();
   assert.deepEqual(shell.actions(), ['game_init']);
+  assert.equal(await page.evaluate(() => window.starts), 1);
   assert.deepEqual(pageErrors, []);
   await context.close();
 });
