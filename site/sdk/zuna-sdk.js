@@ -66,8 +66,10 @@
   // Requests given up (timeout, cancel) whose answer still matters, by kind:
   // id -> the function that takes the late answer.
   var _aLate = {};
-  // Interstitials asked for and not yet over: {resolve, timer, shown}.
-  var _aInterstitials = [];
+  // Interstitials asked for, waiting for the pause that shows one:
+  // {resolve, timer}; and those on screen, waiting for the resume: resolve.
+  var _aInterstitialsAsked = [];
+  var _aInterstitialsShown = [];
   // Request ids start at a random point so that a late answer meant for the
   // page that was loaded before this one cannot match a request of this page.
   var _iNextId = 1 + Math.floor(Math.random() * 1e9);
@@ -415,30 +417,29 @@
       return Promise.resolve(false);
     }
     return new Promise(function (resolve) {
-      var entry = { resolve: resolve, timer: null, shown: false };
+      var entry = { resolve: resolve, timer: null };
       entry.timer = global.setTimeout(function () {
-        _aInterstitials = _aInterstitials.filter(function (e) { return e !== entry; });
+        _aInterstitialsAsked = _aInterstitialsAsked.filter(function (e) { return e !== entry; });
         resolve(false);
       }, INTERSTITIAL_WAIT_MS);
-      _aInterstitials.push(entry);
+      _aInterstitialsAsked.push(entry);
     });
   };
 
-  // The app lost its focus: every interstitial still waiting is on screen.
+  // The app lost its focus: every interstitial asked for is on screen.
   function interstitialsShown() {
-    _aInterstitials.forEach(function (entry) {
-      if (!entry.shown) {
-        entry.shown = true;
-        global.clearTimeout(entry.timer);
-      }
+    _aInterstitialsAsked.forEach(function (entry) {
+      global.clearTimeout(entry.timer);
+      _aInterstitialsShown.push(entry.resolve);
     });
+    _aInterstitialsAsked = [];
   }
 
   // The focus came back: every interstitial on screen has closed.
   function interstitialsClosed() {
-    var closed = _aInterstitials.filter(function (entry) { return entry.shown; });
-    _aInterstitials = _aInterstitials.filter(function (entry) { return !entry.shown; });
-    closed.forEach(function (entry) { entry.resolve(true); });
+    var closed = _aInterstitialsShown;
+    _aInterstitialsShown = [];
+    closed.forEach(function (resolve) { resolve(true); });
   }
 
   /*
