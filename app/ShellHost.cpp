@@ -2,10 +2,17 @@
 
 #include "core/CMain.h"
 #include "core/CShell.h"
+#include "platform/Platform.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/scene/Scene.h"
 
-void CShellHost::start() { CShell::start({.bPerformanceMeter = CDesktopOptions::current().bPerf}); }
+void CShellHost::start() {
+    // The app asks for portrait at launch, as its Android manifest will: a
+    // device held in landscape shows it in portrait from its first frame.
+    // Games turn the screen later through the shell's own requests.
+    if (IDevice* pDevice = CPlatform::device()) pDevice->requestOrientation(1);
+    CShell::start({.bPerformanceMeter = CDesktopOptions::current().bPerf});
+}
 
 void CShellHost::stop() { CScene::reset(); }
 

@@ -6,7 +6,7 @@
 
 class CShellHost {
 public:
-    // Builds the shell on the installed platform.
+    // Builds the shell on the installed platform, in portrait.
     static void start();
     // Destroys every scene object (the shell with its web view) and queued calls.
     static void stop();

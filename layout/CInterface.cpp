@@ -272,13 +272,9 @@ void CInterface::setPortrait() {
 
 void CInterface::setLandscape() {
     if (!_bStarted) return;
-    const float X = screen_manager::s_iOffsetX;
-    const float Y = screen_manager::s_iOffsetY;
-    const float B = screen_manager::getBannerHeightGame(3);
-    _vDynButStartPos = {X - 8.6f, 8.6f, Z};
-    _vHomePos = {X - 8.6f, Y - 5.4f + B + 1.0f, Z};
-    _vConfigPos = {X - 8.6f, _vHomePos.y + 1.77f, Z};
-    if (layout_links::appState() == settings::STATE_GAME) {
+    _setLandscapePositions();
+    const int iState = layout_links::appState();
+    if (iState == settings::STATE_GAME) {
         _setHomeVisible(true);
         slideFrom(_oHomeBut, _vHomePos - Vec3{3.0f, 0.0f, 0.0f}, _vHomePos);
         slideFrom(_oConfigBut, _vConfigPos - Vec3{3.0f, 0.0f, 0.0f}, _vConfigPos, TWEEN_TIME, 0.3f);
@@ -286,8 +282,37 @@ void CInterface::setLandscape() {
         _setHomeVisible(false);
         place(_oHomeBut, _vHomePos);
         place(_oConfigBut, _vConfigPos);
+        // On the home page the logo joins the options button in the bar;
+        // during the splash and while loading it stays out above.
+        if (iState == settings::STATE_MENU) {
+            _setHeaderScale(HEADER_SCALE_LANDSCAPE);
+            place(_oZunaHeader, _landscapeHeaderPos());
+        }
     }
     _resetDynamicButtonPos();
+}
+
+void CInterface::_setLandscapePositions() {
+    const float X = screen_manager::s_iOffsetX;
+    const float Y = screen_manager::s_iOffsetY;
+    const float B = screen_manager::getBannerHeightGame(3);
+    _vDynButStartPos = {X - 8.6f, 8.6f, Z};
+    _vHomePos = {X - 8.6f, Y - 5.4f + B + 1.0f, Z};
+    _vConfigPos = {X - 8.6f, _vHomePos.y + 1.77f, Z};
+}
+
+Vec3 CInterface::_landscapeHeaderPos() const {
+    // At the top of the bar, where a game's first button goes.
+    return {screen_manager::s_iOffsetX - 8.6f, 4.4f - screen_manager::s_iOffsetY, Z};
+}
+
+void CInterface::_setHeaderScale(float fScale) {
+    CGameObject* pHeader = _oZunaHeader.get();
+    if (!pHeader) return;
+    const Vec3 vScale{fScale, fScale, 1.0f};
+    pHeader->setLocalScale(vScale);
+    // The button restores this rest scale whenever the pointer leaves it.
+    if (CGfxButton* pBut = buttonOf(pHeader)) pBut->_iScale = vScale;
 }
 
 void CInterface::_placeHomeLayout() {
@@ -299,19 +324,34 @@ void CInterface::_placeHomeLayout() {
 }
 
 void CInterface::entryHomeInterface() {
+    if (!layout_links::isPortrait()) {
+        // The home page on a landscape screen: the options button at the
+        // bottom of the bar down the left edge, the logo, smaller, at its top.
+        _setLandscapePositions();
+        _setHomeVisible(false);
+        place(_oHomeBut, _vHomePos);
+        slide(_oConfigBut, _vConfigPos);
+        _setHeaderScale(HEADER_SCALE_LANDSCAPE);
+        slide(_oZunaHeader, _landscapeHeaderPos());
+        return;
+    }
     _placeHomeLayout();
     if (layout_links::gameOrientation() == "landscape")
         place(_oConfigBut, {-8.53f, _vDynButStartPos.y, _vDynButStartPos.z});
     slide(_oConfigBut, _vConfigPos);
+    _setHeaderScale(1.0f);
     slide(_oZunaHeader, _vHeaderPos);
 }
 
 void CInterface::cleanHomeInterface() {
     slide(_oZunaHeader, {_vHeaderPos.x, 12.0f, _vHeaderPos.z});
-    if (CGameObject* pConfig = _oConfigBut.get()) {
-        const Vec3 v = pConfig->localPosition();
-        slide(_oConfigBut, {8.6f, v.y, v.z});
-    }
+    CGameObject* pConfig = _oConfigBut.get();
+    if (!pConfig) return;
+    const Vec3 v = pConfig->localPosition();
+    // Out to the right in portrait; in landscape the right edge is on the
+    // screen, so the button leaves the bar to the left.
+    const float fOutX = layout_links::isPortrait() ? 8.6f : screen_manager::s_iOffsetX - 8.6f - 3.0f;
+    slide(_oConfigBut, {fOutX, v.y, v.z});
 }
 
 void CInterface::insertLoadingBar() {
@@ -329,7 +369,12 @@ void CInterface::removeLoadingBar() {
 }
 
 void CInterface::resetInterface() {
-    setPortrait();
+    // The way home turns the screen to portrait; a screen that stays in
+    // landscape gets the landscape home layout.
+    if (layout_links::isPortrait())
+        setPortrait();
+    else
+        setLandscape();
     for (const char* szName : DYNAMIC_BUTTONS) hideButton(szName);
 }
 

@@ -47,6 +47,9 @@ public:
                                                                    BUT_PAUSE};
     // Seconds of every slide in and out of the bar.
     static constexpr float TWEEN_TIME = 0.65f;
+    // The header's scale on the home page in landscape: its 4.4 units fit
+    // the 2-unit bar down the left edge.
+    static constexpr float HEADER_SCALE_LANDSCAPE = 0.4f;
 
     // The one overlay (absent before it starts).
     static Ref<CInterface> s_oInterface;
@@ -56,15 +59,17 @@ public:
     // buttons drop into the left end of the bar; while loading they and the
     // header stay where they are; otherwise the home layout.
     void setPortrait();
-    // Landscape: bar down the left edge; home and options at its bottom, above the banner.
+    // Landscape: bar down the left edge; home and options at its bottom, above
+    // the banner; on the home page the header, scaled down, at its top.
     void setLandscape();
-    // Home page: home button hidden, options button at the right end, header in.
+    // Home page: home button hidden, options button at the right end, header
+    // in; on a landscape screen options and header slide into the left bar.
     void entryHomeInterface();
-    // Header out above, options button out to the right.
+    // Header out above, options button out to the right (landscape: to the left).
     void cleanHomeInterface();
     void insertLoadingBar();
     void removeLoadingBar();
-    // Portrait layout, then every game button hidden.
+    // The layout of the current orientation, then every game button hidden.
     void resetInterface();
 
     // --- Game buttons -------------------------------------------------------------------
@@ -140,6 +145,12 @@ private:
     static void _stopMove(CSlidingElement& oElement);
     // Shows or hides the home button (hidden, it takes no touches).
     void _setHomeVisible(bool bVisible);
+    // Parking spot, home and options positions of the landscape layout.
+    void _setLandscapePositions();
+    // The header's place on the home page in landscape.
+    Vec3 _landscapeHeaderPos() const;
+    // The header's scale, also as its button's rest scale.
+    void _setHeaderScale(float fScale);
     // A game button's place in DYNAMIC_BUTTONS, or -1 for another name.
     static int _buttonSlot(std::string_view szName);
 

@@ -104,6 +104,35 @@ class FirstStart(unittest.TestCase):
                                 "shown": f"Version {version}"})
 
 
+class HeldInLandscape(unittest.TestCase):
+    """A device held in landscape at start: the app asks for portrait at launch
+    and gets it; turned at home, the logo and the options button stay on the
+    screen, in the bar down the left edge."""
+
+    def test_the_home_page_starts_in_portrait_and_keeps_its_bar_through_a_turn(self):
+        sim = Simulator("--screen", f"{HEIGHT}x{WIDTH}", "--dpi", "240")
+        try:
+            sim.until("ENDSPLASHSCREEN")
+            sim.home_shown()
+            state = sim.state()
+            self.assertEqual(state["orientation"], "portrait")
+            bar = int(HEIGHT * 2 / 19.2)
+            self.assertEqual(state["webview"]["margins"], [0, bar, 0, 75])
+            for name in ("zuna_header", "Menu"):
+                self.assertTrue(inside(sim.settled(name), [0, 0, WIDTH, bar]), name)
+
+            sim.lines()
+            sim.ok("screen", width=HEIGHT, height=WIDTH)
+            sim.until("ORIENTATION CHANGED")
+            left_bar = [0, 0, bar, WIDTH]  # the bar's width is its portrait thickness
+            for name in ("zuna_header", "Menu"):
+                self.assertTrue(inside(sim.settled(name), left_bar), name)
+            sim.tap("Menu")
+            self.assertIn("GameConfigPanel", sim.state()["objects"])
+        finally:
+            sim.close()
+
+
 class DeviceLanguageAndVersion(unittest.TestCase):
     def test_the_home_page_gets_the_device_language_and_the_app_version(self):
         for lang, version, expected in [("Italian", "3.14", "italian"), ("German", "7", "english")]:
