@@ -273,6 +273,9 @@ void onGameReady() {
         if (CInterface* pInterface = overlay()) pInterface->setPortrait();
     } else {
         requestOrientation(3);  // landscape left; the overlay follows through the orientation watch
+        // A screen that is landscape already does not turn: lay the game out here.
+        if (!CMain::s_bOrientationPortrait)
+            if (CInterface* pInterface = overlay()) pInterface->setLandscape();
     }
     CDebug::log("game_ready:" + CMain::s_szLang);
     evaluate(communicatorManager::callSetLanguage(CMain::s_szLang));

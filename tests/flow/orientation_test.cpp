@@ -138,3 +138,21 @@ TEST_F(CLandscapeHomeTest, TurningAtHomeKeepsTheLogoAndTheOptionsButtonOnTheScre
     EXPECT_FLOAT_EQ(pHeader->localScale().x, 1.0f);
     EXPECT_NEAR(overlayChild("Menu")->localPosition().x, 4.4f - screen_manager::s_iOffsetX, 1e-4f);
 }
+
+TEST_F(CLandscapeHomeTest, ALandscapeGamePickedOnALandscapeScreenGetsItsButtons) {
+    startAtHome();
+    device().turnTo(3);
+    advanceSeconds(1.0f);
+    page(R"({"action":"game_selected","game":"comet-run"})");
+    page(R"({"action":"game_init","params":{"orientation":"landscape","gamename":"comet-run"}})");
+    page(R"({"action":"game_ready"})");
+    advanceSeconds(1.0f);
+    // No turn follows, yet the game's layout does: home and options at the
+    // bottom of the bar, the logo out above.
+    CGameObject* pHome = overlayChild("Home");
+    ASSERT_NE(pHome, nullptr);
+    EXPECT_TRUE(pHome->getComponent<CSpriteRenderer>()->visible());
+    EXPECT_TRUE(inLeftBar(pHome));
+    EXPECT_TRUE(inLeftBar(overlayChild("Menu")));
+    EXPECT_GT(overlayChild("zuna_header")->localPosition().y, 5.4f);
+}
