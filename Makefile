@@ -3,7 +3,7 @@
 #   make test   builds everything and runs every test suite; non-zero on any failure
 # Both install what is missing first (scripts/install-deps.sh).
 #
-# Helpers: make build | sanitize | bench | fuzz | format | clean
+# Helpers: make build | sanitize | sanitize-e2e | bench | fuzz | format | clean
 
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
@@ -22,7 +22,7 @@ else
   WITH_DISPLAY :=
 endif
 
-.PHONY: run test deps configure build sanitize bench fuzz format clean
+.PHONY: run test deps configure build sanitize-build sanitize sanitize-e2e bench fuzz format clean
 
 run: build
 	@if [[ -x $(SIMULATOR) ]]; then \
@@ -48,11 +48,19 @@ configure: deps
 build: configure
 	cmake --build build -j$(JOBS)
 
-# Address + undefined-behaviour sanitizers over the headless suites (build-asan/).
-sanitize: deps
+# Address + undefined-behaviour sanitizers (build-asan/): `sanitize` runs the
+# headless suites and the desktop backends' unit tests, `sanitize-e2e` the
+# end-to-end suites on the sanitized simulator. Leaks inside GLib, GTK and the
+# web engine are suppressed by tests/sanitizers/lsan.supp.
+sanitize-build: deps
 	@cmake --preset sanitize >/dev/null
 	cmake --build build-asan -j$(JOBS)
+
+sanitize: sanitize-build
 	ctest --preset sanitize
+
+sanitize-e2e: sanitize-build
+	$(WITH_DISPLAY) ctest --preset sanitize-e2e
 
 # Figures against floors measured in the same run (scripts/run-bench.sh); the
 # web view figures open windows, so without a display they run under Xvfb.

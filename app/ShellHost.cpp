@@ -3,8 +3,8 @@
 #include "core/CMain.h"
 #include "core/CShell.h"
 #include "platform/Platform.h"
+#include "platform/Statics.h"
 #include "platform/desktop/DesktopOptions.h"
-#include "platform/scene/Scene.h"
 
 void CShellHost::start() {
     // The app asks for portrait at launch, as its Android manifest will: a
@@ -14,7 +14,9 @@ void CShellHost::start() {
     CShell::start({.bPerformanceMeter = CDesktopOptions::current().bPerf});
 }
 
-void CShellHost::stop() { CScene::reset(); }
+// Every static of the shell goes too: the web view that the shell keeps for
+// the whole run sits in the window, which goes with the platform after this.
+void CShellHost::stop() { CStaticResets::runAll(); }
 
 CShellProbe CShellHost::probe() {
     CShellProbe o;

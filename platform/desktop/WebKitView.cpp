@@ -1,6 +1,7 @@
 #include "platform/desktop/WebKitView.h"
 
 #include "platform/desktop/DeviceWindow.h"
+#include "platform/desktop/LeakCheck.h"
 #include "platform/desktop/PageConsole.h"
 #include "platform/desktop/TimedWait.h"
 #include "platform/json/Json.h"
@@ -153,8 +154,11 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
     _applyNetwork();
 
     CPageConsole::install();
-    _pView = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", _pContent, "network-session", _pSession, nullptr));
+    {
+        CEngineAllocations oUnchecked;
+        _pView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", _pContent,
+                                              "network-session", _pSession, nullptr));
+    }
     g_object_ref_sink(_pView);
     WebKitSettings* pSettings = webkit_web_view_get_settings(_pView);
     webkit_settings_set_enable_javascript(pSettings, TRUE);

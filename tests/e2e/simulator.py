@@ -8,6 +8,7 @@ one reply line each. Standard library only.
 import http.server
 import json
 import os
+import re
 import select
 import shutil
 import signal
@@ -76,6 +77,9 @@ POLL_SLACK = 3
 # The page calls of the app losing and regaining the focus (as a full-screen
 # advert's screen makes it).
 FOCUS_CALLS = ("unityToGamePause()", "unityToGameResume()")
+# The first line of a sanitizer's report: "==PID==ERROR: AddressSanitizer: ..."
+# (leaks: LeakSanitizer) or "FILE:LINE:COLUMN: runtime error: ...".
+SANITIZER_REPORT = re.compile(r"^==\d+==ERROR: \w+Sanitizer|^\S+:\d+:\d+: runtime error: ", re.MULTILINE)
 # Where keep() saves named screenshots (the README's tour); unset in CI.
 SHOTS_DIR = os.environ.get("ZUNA_E2E_SHOTS")
 
@@ -441,6 +445,7 @@ class Simulator:
                 except subprocess.TimeoutExpired:
                     self.proc.kill()
                     self.proc.wait()
+        report = self.sanitizer_report()
         for stream in (self.proc.stdin, self.proc.stdout):
             try:
                 stream.close()
@@ -449,6 +454,15 @@ class Simulator:
         self.stderr.close()
         if self._own_data:
             shutil.rmtree(self.data_dir, ignore_errors=True)
+        if report:
+            raise SimulatorError("the simulator's sanitizers reported:\n" + report)
+
+    def sanitizer_report(self):
+        """The first report of the address, leak or undefined-behaviour
+        sanitizer on standard error (a sanitized build), or None."""
+        text = self.stderr_text(tail=None)
+        found = SANITIZER_REPORT.search(text)
+        return text[found.start():found.start() + 8000] if found else None
 
 
 class OtherOriginServer:

@@ -1,0 +1,23 @@
+// The leak checker of a sanitized build (address sanitizer) and the web
+// engine: the engine keeps a few objects of its first web view where the
+// checker cannot see them, and its frames carry no names that a suppression
+// (tests/sanitizers/lsan.supp) could match. CEngineAllocations, held around
+// a call into the engine, leaves what the engine allocates inside it
+// unchecked; nothing of the shell runs there. Outside such builds it does
+// nothing.
+#pragma once
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZUNA_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZUNA_LEAK_CHECK 1
+#endif
+#endif
+
+#ifdef ZUNA_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+using CEngineAllocations = __lsan::ScopedDisabler;
+#else
+struct CEngineAllocations {};
+#endif
