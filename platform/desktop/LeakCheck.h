@@ -19,5 +19,8 @@
 #include <sanitizer/lsan_interface.h>
 using CEngineAllocations = __lsan::ScopedDisabler;
 #else
-struct CEngineAllocations {};
+// A destructor of its own, so that a held one is no unused variable.
+struct CEngineAllocations {
+    ~CEngineAllocations() {}
+};
 #endif
