@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -227,10 +228,19 @@ void CDeviceWindow::_buildWidgets() {
                      })),
                      this);
 
-    _tickOnFrameClock();
+    // The first tick needs no frame clock: it runs as soon as the loop does.
+    _tickOnTimer();
 }
 
-void CDeviceWindow::present() { gtk_window_present(_pWindow); }
+void CDeviceWindow::present() {
+    // The first tick starts the shell's objects and with them the home page's
+    // load; showing the window (which realizes it) waits until that is out.
+    if (_iTicks == 0) {
+        _bPresentAfterTick = true;
+        return;
+    }
+    gtk_window_present(_pWindow);
+}
 
 void CDeviceWindow::_handleKey(unsigned iKey, unsigned iModifiers, bool& bHandled) {
     bHandled = true;
@@ -293,7 +303,8 @@ void CDeviceWindow::_tickOnTimer() {
     g_source_set_name(_pTimer, "scene ticks");
     g_source_set_priority(_pTimer, GDK_PRIORITY_REDRAW);
     g_source_set_callback(_pTimer, &CDeviceWindow::_onTimerTick, this, nullptr);
-    _iNextTickUs = std::max(_iLastTickUs, g_get_monotonic_time()) + _intervalUs();
+    _iNextTickUs =
+        _iLastTickUs == 0 ? g_get_monotonic_time() : std::max(_iLastTickUs, g_get_monotonic_time()) + _intervalUs();
     g_source_set_ready_time(_pTimer, _iNextTickUs);
     g_source_attach(_pTimer, nullptr);
 }
@@ -309,6 +320,13 @@ std::int64_t CDeviceWindow::_intervalUs() const { return 1000000 / _iTargetFps; 
 
 int CDeviceWindow::_onFrameClockTick(GtkWidget*, GdkFrameClock* pClock, void* pSelf) {
     auto* p = static_cast<CDeviceWindow*>(pSelf);
+    if (!std::exchange(p->_bFrameClockStarted, true)) {
+        // Start-up is measured to this line (bench/bench_webview.cpp): the
+        // window's first frame. It goes out now, with the lines before it,
+        // not when the log next writes its held lines (after this frame).
+        CDebug::log("simulator: first frame");
+        if (auto* pLog = dynamic_cast<CDesktopLog*>(CPlatform::logger())) pLog->flush();
+    }
     p->_tickAt(gdk_frame_clock_get_frame_time(pClock));
     if (p->_bWindowDestroyed || p->_iStillTicks < STILL_TICKS_FOR_TIMER) return G_SOURCE_CONTINUE;
     // Removing the callback from inside it is what returning REMOVE does.
@@ -355,13 +373,7 @@ void CDeviceWindow::_tickAt(std::int64_t iNow) {
 
 void CDeviceWindow::_tick(float fDelta) {
     CScene::tick(fDelta);
-    // Start-up is measured to this line (bench/bench_webview.cpp): it goes out
-    // now, with the lines before it, not when the log next writes its held
-    // lines (after this frame is drawn).
-    if (++_iTicks == 1) {
-        CDebug::log("simulator: first frame");
-        if (auto* pLog = dynamic_cast<CDesktopLog*>(CPlatform::logger())) pLog->flush();
-    }
+    if (++_iTicks == 1 && std::exchange(_bPresentAfterTick, false)) gtk_window_present(_pWindow);
     // Rasterising the scene takes most of a frame at phone resolutions: only
     // a frame that draws something else is drawn again.
     const CDrawList& oFrame = CRenderer::lastFrame();

@@ -44,6 +44,8 @@ public:
     CDeviceWindow(const CDeviceWindow&) = delete;
     CDeviceWindow& operator=(const CDeviceWindow&) = delete;
 
+    // Shows the window; called before the first tick, it shows it right after
+    // that tick, which starts the shell (and the home page's load) first.
     void present();
     GtkWindow* gtkWindow() const { return _pWindow; }
 
@@ -145,6 +147,8 @@ private:
     bool _bAppFocus = true;         // what the shell was last told
     Vec2 _vPointer{};
     std::string _szStatus;
+    // present() came before the first tick; the window's frame clock has ticked.
+    bool _bPresentAfterTick = false, _bFrameClockStarted = false;
     struct FrameHook {
         int iFrames;
         std::function<void()> fn;
