@@ -98,6 +98,22 @@ Rect screenRect(CGameObject& oObject) {
             std::fabs(vBottomRight.x - vTopLeft.x), std::fabs(vBottomRight.y - vTopLeft.y)};
 }
 
+// The full-screen simulated screen up now, as a reply names it (with the
+// command that answers it), or null when none is.
+const char* coveringScreen(CSimulatedScreens::EModal eModal) {
+    switch (eModal) {
+        case CSimulatedScreens::EModal::Interstitial:
+            return "the interstitial ({\"cmd\":\"ad\",\"do\":\"close\"} closes it)";
+        case CSimulatedScreens::EModal::Video:
+            return "the rewarded video ({\"cmd\":\"ad\",\"do\":\"close\"} closes it)";
+        case CSimulatedScreens::EModal::Dialog:
+            return "the dialog ({\"cmd\":\"dialog\",\"do\":\"accept\"} or \"cancel\" answers it)";
+        case CSimulatedScreens::EModal::None:
+            break;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string CAutomation::jsonString(const std::string& sz) { return jsonQuoted(sz); }
@@ -378,6 +394,12 @@ void CAutomation::_cmdPointer(const std::string& szCmd, const CJsonValue& o, Rep
         if (!pName->isString()) return fnReply(error("tap needs \"name\": an object path (or \"x\" and \"y\")"));
         CGameObject* pObject = findByPath(pName->asString());
         if (!pObject) return fnReply(error("no active object " + jsonString(pName->asString())));
+        // A full-screen simulated screen takes every touch: the tap would
+        // close or answer it instead of reaching the object, and say ok.
+        if (const char* szCover = coveringScreen(_oPlatform.screens().modal()))
+            return fnReply(error(std::string(szCover) + " covers the screen, so a tap cannot reach " +
+                                 jsonString(pName->asString()) +
+                                 "; answer it first, or tap the screen by \"x\" and \"y\""));
         Rect r = screenRect(*pObject);
         x = r.x + r.width / 2;
         y = r.y + r.height / 2;

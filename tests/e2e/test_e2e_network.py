@@ -75,9 +75,17 @@ class NoNetwork(unittest.TestCase):
         sim.until(NO_NETWORK)
         state = self.assert_dialog(sim, 2)
         self.assertNotIn("PreloaderGame", state["objects"])
-        # The back key still asks to leave, on top of the dialog.
+        # The back key still asks to leave, on top of the dialog, which it
+        # covers: a tap on the dialog's button reaches the question's black
+        # screen. Once the question is answered, the dialog's button quits.
         sim.ok("back")
         self.assertEqual([o for o in sim.state()["objects"] if o == "ConfirmPanel"], ["ConfirmPanel"] * 2)
+        sim.tap(DIALOG + "but_confirm")
+        self.assertEqual([o for o in sim.state()["objects"] if o == "ConfirmPanel"], ["ConfirmPanel"] * 2)
+        # The question's "no" sits where the dialog's hidden one is (one template).
+        x, y, w, h = sim.find(DIALOG + "but_negate")["rect"]
+        sim.ok("tap", x=x + w / 2, y=y + h / 2)
+        self.assertEqual([o for o in sim.state()["objects"] if o == "ConfirmPanel"], ["ConfirmPanel"])
         self.quit_by_the_dialog(sim)
 
         # The game was put first among the recently played all the same.
@@ -98,6 +106,10 @@ class NoNetwork(unittest.TestCase):
         self.assertEqual([o for o in state["objects"] if o == "ConfirmPanel"], ["ConfirmPanel"])  # the question went
         self.assertNotIn("PreloaderGame", state["objects"])
         self.assertNotIn('CallFromJS[{"action":"init_homepage"}]', sim.lines())
+        # The interstitial the way home offers, loaded before the network went,
+        # covers everything: the player closes it.
+        if sim.state()["ads"]["interstitial"]:
+            sim.close_ad()
         # The back key asks to go home, on top of the dialog; the dialog's button
         # is covered by it now.
         sim.ok("back")

@@ -218,5 +218,43 @@ class Panels(unittest.TestCase):
         sim.poll(lambda: sim.state()["webview"]["visible"], "the page shown again", ms=3000)
         self.assertNotIn("ConfirmPanel", sim.state()["objects"])
 
+
+class TheWayHomeAndItsAdvert(unittest.TestCase):
+    """After the question of the way home is confirmed, its interstitial covers
+    the screen: a tap by name on the shell's own buttons cannot reach them and
+    says so; once the advert is closed the first tap on the options button opens
+    the panel, and the back key closes it again rather than asking to leave."""
+
+    def test_a_tap_by_name_under_the_advert_is_refused_and_the_first_tap_after_it_opens_the_options(self):
+        sim = Simulator(*OPTIONS)
+        try:
+            sim.until("ENDSPLASHSCREEN")
+            sim.home_shown()
+            sim.open_game("star-catcher")
+            sim.settled("Home")
+            sim.tap("Home")
+            sim.tap("ConfirmPanel/general_panel/but_confirm")
+            sim.until('CallFromJS[{"action":"init_homepage"}]')
+            sim.home_shown()
+            sim.settled("Menu")
+            self.assertTrue(sim.state()["ads"]["interstitial"])
+            reply = sim.send("tap", name="Menu")
+            self.assertFalse(reply["ok"])
+            self.assertIn("interstitial", reply["error"])
+            state = sim.state()
+            self.assertTrue(state["ads"]["interstitial"], "the advert is still up")
+            self.assertNotIn("MenuConfigPanel", state["objects"])
+
+            sim.close_ad()
+            sim.tap("Menu")
+            self.assertIn("MenuConfigPanel", sim.state()["objects"])
+            sim.ok("back")
+            state = sim.state()
+            self.assertNotIn("MenuConfigPanel", state["objects"])
+            self.assertNotIn("ConfirmPanel", state["objects"])
+        finally:
+            sim.close()
+
+
 if __name__ == "__main__":
     unittest.main()
