@@ -6,9 +6,12 @@
 #include "platform/Platform.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Renderers.h"
+#include "platform/scene/Scene.h"
 #include "platform/tween/Tween.h"
 #include "widgets/CGfxButton.h"
 #include "widgets/panel_utils.h"
+
+#include <algorithm>
 
 ZUNA_REGISTER_COMPONENT(CConfirmPanel);
 
@@ -36,6 +39,7 @@ void CConfirmPanel::_setUp() {
     _bSetUp = true;
 
     pRoot->setName("ConfirmPanel");
+    _comeInFront(*pRoot);
 
     CGameObject* pGeneral = pRoot->findChild("general_panel");
     if (!pGeneral) {
@@ -64,6 +68,17 @@ void CConfirmPanel::_setUp() {
 
     _oCbConfirm = ActionWithParam();
     _oCbNegate = ActionWithParam();
+}
+
+void CConfirmPanel::_comeInFront(CGameObject& oRoot) {
+    // Every question shares its template's depth: one opened over another
+    // (the back key's over the no-connection dialog) would leave the buttons
+    // of the one below in front of its black screen, seen and tapped through it.
+    Vec3 v = oRoot.localPosition();
+    for (const auto& pOther : CScene::roots())
+        if (pOther.get() != &oRoot && pOther->name() == oRoot.name() && !pOther->isPendingDestroy())
+            v.z = std::min(v.z, pOther->localPosition().z - DEPTH);
+    oRoot.setLocalPosition(v);
 }
 
 CText* CConfirmPanel::title() const { return _oTitle.get(); }

@@ -38,6 +38,9 @@ public:
     static constexpr float SHOWN_Y = 9.6f;
     // Alpha of the black screen when fully faded in.
     static constexpr float BLACK_ALPHA = 0.7f;
+    // Depth a question spans, from its black screen back to its block layer in
+    // front: one opened over another comes this much in front of it.
+    static constexpr float DEPTH = 1.0f;
 
     // --- Configuration by the opener -------------------------------------------
     void setExplText(const std::string& szText);
@@ -78,6 +81,8 @@ protected:
 private:
     // Runs the set-up once, when the template's children exist.
     void _setUp();
+    // Moves the panel in front of every other question still open.
+    void _comeInFront(CGameObject& oRoot);
     // _onNegate / _onConfirm on the two buttons' ON_MOUSE_UP slots.
     void _registerButtons();
 

@@ -202,6 +202,12 @@ TEST_F(FlowPanelsBackKey, OpensItsQuestionOnTopOfTheNoConnectionDialog) {
         EXPECT_NE(question(), pDialog);
         EXPECT_EQ(countRoots("ConfirmPanel"), 2);
         EXPECT_EQ(question()->explText()->text(), bInGame ? CLang::TEXT_MSG_BACK_HOME : CLang::TEXT_MSG_EXIT_FROM_APP);
+        // The question is in front: its black screen takes a tap where the
+        // dialog's button lies beneath, which neither quits nor answers.
+        const int iQuitsBefore = application().quitCount();
+        tapObject(pDialog->confirmButton());
+        EXPECT_EQ(application().quitCount(), iQuitsBefore);
+        EXPECT_EQ(countRoots("ConfirmPanel"), 2);
 
         // Answer ours, then the dialog's only button quits.
         tapObject(question()->negateButton());
