@@ -311,9 +311,12 @@ void CAutomation::run(const std::string& szLine, Reply fnReply) {
         const CJsonValue* pPath = o.get("path");
         if (!pPath || !pPath->isString() || pPath->asString().empty())
             return fnReply(error("screenshot needs \"path\": a PNG file"));
-        oWindow.screenshot(pPath->asString(), [fnReply](bool bOk, const std::string& szError) {
-            fnReply(bOk ? std::string(OK) : error(szError));
-        });
+        const CJsonValue* pShown = o.get("shown");
+        if (pShown && !pShown->isBool()) return fnReply(error("screenshot's \"shown\" is true or false"));
+        oWindow.screenshot(
+            pPath->asString(),
+            [fnReply](bool bOk, const std::string& szError) { fnReply(bOk ? std::string(OK) : error(szError)); },
+            pShown && pShown->asBool());
     } else if (szCmd == "quit") {
         fnReply(OK);
         _fnQuit();

@@ -451,12 +451,19 @@ void CDeviceWindow::placeWebView() {
     gtk_widget_set_margin_top(pWidget, px(iTop));
     gtk_widget_set_margin_end(pWidget, px(iRight));
     gtk_widget_set_margin_bottom(pWidget, px(iBottom));
+    // A box of a new size (a turn of the screen) holds the picture until the
+    // page has drawn at that size; the first placement needs no hold.
+    const std::array<int, 2> aBox{iW - iLeft - iRight, iH - iTop - iBottom};
+    if (aBox != _aWebViewBox) {
+        if (_aWebViewBox[0] > 0) _pWebView->holdUntilResized();
+        _aWebViewBox = aBox;
+    }
     // Hidden by opacity: an unmapped view would pause the page's timers and
     // animation frames, and the page must keep running while hidden.
-    bool bVisible = _pWebView->visible();
-    gtk_widget_set_opacity(pWidget, bVisible ? 1.0 : 0.0);
-    gtk_widget_set_can_target(pWidget, bVisible);
-    gtk_widget_set_can_focus(pWidget, bVisible);
+    bool bShown = _pWebView->visible() && !_pWebView->held();
+    gtk_widget_set_opacity(pWidget, bShown ? 1.0 : 0.0);
+    gtk_widget_set_can_target(pWidget, bShown);
+    gtk_widget_set_can_focus(pWidget, bShown);
 }
 
 // --- Input ------------------------------------------------------------------------------
@@ -556,17 +563,30 @@ void CDeviceWindow::applyScreen() {
 
 // --- Screenshot -------------------------------------------------------------------------
 
-void CDeviceWindow::screenshot(const std::string& szFile, std::function<void(bool, const std::string&)> fnDone) {
+void CDeviceWindow::screenshot(const std::string& szFile, std::function<void(bool, const std::string&)> fnDone,
+                               bool bAsShown) {
     int iW = _oDevice.screenWidth(), iH = _oDevice.screenHeight();
     cairo_surface_t* pSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iW, iH);
     cairo_t* cr = cairo_create(pSurface);
     _drawSceneAtDeviceSize(pSurface);
 
-    std::array<int, 4> aMargins{0, 0, 0, 0};
-    bool bWeb = _pWebView && _pWebView->visible() && _pWebView->widget();
-    if (bWeb) aMargins = _pWebView->margins();
+    // The box the page's picture goes in, device pixels: x, y, width, height.
+    std::array<double, 4> aBox{0, 0, 0, 0};
+    GtkWidget* pWidget = _pWebView ? _pWebView->widget() : nullptr;
+    bool bWeb = pWidget && _pWebView->visible();
+    if (bWeb && bAsShown) {
+        graphene_rect_t oBounds;
+        bWeb = gtk_widget_get_opacity(pWidget) > 0.0 && gtk_widget_compute_bounds(pWidget, _pOverlay, &oBounds);
+        if (bWeb)
+            aBox = {oBounds.origin.x / _fScale, oBounds.origin.y / _fScale, oBounds.size.width / _fScale,
+                    oBounds.size.height / _fScale};
+    } else if (bWeb) {
+        const auto& a = _pWebView->margins();
+        aBox = {static_cast<double>(a[0]), static_cast<double>(a[1]),
+                static_cast<double>(std::max(0, iW - a[0] - a[2])), static_cast<double>(std::max(0, iH - a[1] - a[3]))};
+    }
 
-    auto fnFinish = [this, pSurface, cr, iW, iH, aMargins, szFile, fnDone](GdkTexture* pTexture) {
+    auto fnFinish = [this, pSurface, cr, iW, iH, aBox, szFile, fnDone](GdkTexture* pTexture) {
         if (pTexture) {
             int iTw = gdk_texture_get_width(pTexture), iTh = gdk_texture_get_height(pTexture);
             cairo_surface_t* pPage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iTw, iTh);
@@ -574,11 +594,10 @@ void CDeviceWindow::screenshot(const std::string& szFile, std::function<void(boo
             gdk_texture_download(pTexture, cairo_image_surface_get_data(pPage),
                                  static_cast<gsize>(cairo_image_surface_get_stride(pPage)));
             cairo_surface_mark_dirty(pPage);
-            double fBoxW = std::max(0, iW - aMargins[0] - aMargins[2]);
-            double fBoxH = std::max(0, iH - aMargins[1] - aMargins[3]);
+            const double fBoxW = aBox[2], fBoxH = aBox[3];
             if (iTw > 0 && iTh > 0 && fBoxW > 0 && fBoxH > 0) {
                 cairo_save(cr);
-                cairo_translate(cr, aMargins[0], aMargins[1]);
+                cairo_translate(cr, aBox[0], aBox[1]);
                 cairo_scale(cr, fBoxW / iTw, fBoxH / iTh);
                 cairo_set_source_surface(cr, pPage, 0, 0);
                 cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
@@ -597,10 +616,12 @@ void CDeviceWindow::screenshot(const std::string& szFile, std::function<void(boo
         else
             fnDone(true, {});
     };
-    if (bWeb)
-        _pWebView->snapshot(fnFinish);
-    else
+    if (!bWeb)
         fnFinish(nullptr);
+    else if (bAsShown)
+        fnFinish(_pWebView->shownFrame());
+    else
+        _pWebView->snapshot(fnFinish);
 }
 
 void CDeviceWindow::_drawSceneAtDeviceSize(cairo_surface_t* pSurface) {

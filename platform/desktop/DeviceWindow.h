@@ -20,6 +20,7 @@
 
 #include "platform/desktop/SceneCanvas.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -92,8 +93,11 @@ public:
     static float scaleToFit(GdkDisplay* pDisplay, int iWidth, int iHeight);
 
     // Writes a PNG of the whole device screen at device resolution (scene,
-    // visible web view, simulated screens), then calls fnDone.
-    void screenshot(const std::string& szFile, std::function<void(bool bOk, const std::string& szError)> fnDone);
+    // visible web view, simulated screens), then calls fnDone. The web view is
+    // the page's own fresh picture in the view's margins, or with bAsShown the
+    // frame the window shows now, where it shows it.
+    void screenshot(const std::string& szFile, std::function<void(bool bOk, const std::string& szError)> fnDone,
+                    bool bAsShown = false);
 
 private:
     // The scene ticks on the window's frame clock while its drawing changes
@@ -131,6 +135,7 @@ private:
     GtkWidget* _pTopLayer = nullptr;
     GtkWidget* _pStatus = nullptr;
     CWebKitView* _pWebView = nullptr;
+    std::array<int, 2> _aWebViewBox{0, 0};  // the web view's box as last placed, device pixels
     CSceneCanvas _oCanvas;
     CDrawList _oDrawn;  // what the scene area shows (the last frame that changed it)
     CMotion _oMotion, _oLastMotion;

@@ -20,6 +20,9 @@ namespace {
 constexpr const char* MESSAGE_HANDLER = "zunaShell";
 constexpr const char* SHELL_WORLD = "zuna-shell";
 constexpr const char* RELAY_EVENT = "zuna-shell-post";
+// The simulator's own scripts in the page (out of the page's reach, and apart
+// from the world of the message handler).
+constexpr const char* SIMULATOR_WORLD = "zuna-simulator";
 
 // A JavaScript string literal of sz (JSON string rules, also safe inside a script).
 std::string jsString(const std::string& sz) {
@@ -372,7 +375,7 @@ void CWebKitView::snapshot(std::function<void(GdkTexture*)> fnDone) {
         if (!p || !*p) return (*pDone)(nullptr);  // the view went while it waited
         CDebug::log("webview: the page gave no picture within " + std::to_string(SNAPSHOT_WAIT_MS) +
                     " ms (a script of it may be stuck); taking the frame shown");
-        (*pDone)(_shownFrame());
+        (*pDone)(shownFrame());
     });
     struct CAnswer {
         std::shared_ptr<CTimedWait> pWait;
@@ -398,7 +401,46 @@ void CWebKitView::snapshot(std::function<void(GdkTexture*)> fnDone) {
         new CAnswer{pWait, pDone});
 }
 
-GdkTexture* CWebKitView::_shownFrame() const {
+void CWebKitView::holdUntilResized() {
+    if (!_pView) return;
+    const unsigned iHold = ++_iHold;
+    _bHeld = true;
+    std::weak_ptr<bool> wAlive = _pAlive;
+    auto fnRelease = [this, wAlive, iHold] {
+        auto p = wAlive.lock();
+        if (!p || !*p || iHold != _iHold) return;
+        _bHeld = false;
+        _oWindow.placeWebView();
+    };
+    struct CHold {
+        std::shared_ptr<CTimedWait> pWait;
+        std::function<void()> fnRelease;
+    };
+    auto* pHold = new CHold{CTimedWait::start(HOLD_MAX_MS, fnRelease), fnRelease};
+    // Sent before the new size reaches the page's process, so its resize comes after.
+    static constexpr const char* s_szWaitForResize =
+        "return new Promise(function (fnDone) {\n"
+        "  addEventListener('resize', function () {\n"
+        "    requestAnimationFrame(function () { requestAnimationFrame(function () { fnDone(true); }); });\n"
+        "  }, { once: true });\n"
+        "});";
+    webkit_web_view_call_async_javascript_function(
+        _pView, s_szWaitForResize, -1, nullptr, SIMULATOR_WORLD, nullptr, _pCancel,
+        [](GObject* pObject, GAsyncResult* pResult, gpointer pData) {
+            std::unique_ptr<CHold> pHold(static_cast<CHold*>(pData));
+            GError* pError = nullptr;
+            JSCValue* pValue =
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(pObject), pResult, &pError);
+            if (pValue) g_object_unref(pValue);
+            const bool bCancelled = pError && g_error_matches(pError, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            if (pError) g_error_free(pError);
+            // Drawn, or the document went (a new one draws afresh): show what there is.
+            if (!bCancelled && pHold->pWait->end()) pHold->fnRelease();
+        },
+        pHold);
+}
+
+GdkTexture* CWebKitView::shownFrame() const {
     GtkWidget* pWidget = GTK_WIDGET(_pView);
     GtkNative* pNative = gtk_widget_get_native(pWidget);
     int iW = gtk_widget_get_width(pWidget), iH = gtk_widget_get_height(pWidget);

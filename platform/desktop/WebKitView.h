@@ -82,6 +82,18 @@ public:
     // A page that does not answer within five seconds (stuck in a script)
     // gets the last frame the widget shows instead.
     void snapshot(std::function<void(GdkTexture*)> fnDone);
+    // The frame the widget shows now, at the widget's size, drawn by GTK
+    // without the page's process (null when it shows none); the caller unrefs it.
+    GdkTexture* shownFrame() const;
+    // The view's box changed size: its picture stays off the screen until the
+    // page has drawn at the new size (its next resize, then two frames) or
+    // HOLD_MAX_MS have passed. The engine keeps showing its last frame, of the
+    // old size, until the page draws again, which takes the page a while (a
+    // game's own resize and first frame): the window never shows that frame
+    // beside an empty band.
+    void holdUntilResized();
+    bool held() const { return _bHeld; }
+    static constexpr unsigned HOLD_MAX_MS = 1000;
     void setZoom(double fZoom);
     // Without network every load of the page fails, as on a device that is offline.
     void setNetworkAvailable(bool bAvailable);
@@ -109,8 +121,6 @@ private:
     static int _onPump(void* pSelf);
     static int _onScriptDialog(WebKitWebView* pView, void* pDialog, void* pSelf);
     void _applyNetwork();
-    // The last frame the widget shows, drawn by GTK without the page's process (null when not shown).
-    GdkTexture* _shownFrame() const;
 
     CDeviceWindow& _oWindow;
     std::string _szHomePage;
@@ -127,6 +137,8 @@ private:
     TextCallback _fnProcessGone;
     std::array<int, 4> _aMargins{0, 0, 0, 0};
     bool _bVisible = true;
+    bool _bHeld = false;  // held off the screen until the page draws at its new size
+    unsigned _iHold = 0;  // the latest hold; an earlier one's end changes nothing
     bool _bNetwork = true;
     bool _bAnswerDialogs = false;
     bool _bLoadHandedOn = false;            // the failing load went to the link opener; its end is no load

@@ -12,7 +12,7 @@ import tempfile
 import time
 import unittest
 
-from simulator import HOME_PAGE, SHELL, Simulator, build_site, simulator_pid, with_display
+from simulator import HOME_PAGE, SHELL, Screenshot, Simulator, build_site, simulator_pid, with_display
 
 WIDTH, HEIGHT = 720, 1280
 
@@ -160,8 +160,26 @@ class Device(unittest.TestCase):
         self.wait_for("the preloader", lambda: self.sim.ok("state")["state"] == 0)
         self.post(action="game_init", name="e2e-landscape", orientation="landscape")
         self.post(action="game_ready")
+        # The screen turns with the game's start. What the window shows of the
+        # page from then on is the page at its turned size or nothing at all,
+        # never an earlier picture at the portrait size beside an empty band.
+        shots = []
+        for i in range(20):
+            shots.append(os.path.join(self.sim.data_dir, f"turn-{i}.png"))
+            self.sim.ok("screenshot", path=shots[-1], shown=True)
         self.wait_for("the game", lambda: self.sim.ok("state")["state"] == 3)
         self.wait_for("the turn", lambda: self.sim.ok("state")["orientation"] == "landscape")
+        left, top, right, bottom = self.sim.ok("state")["webview"]["margins"]
+        page = lambda p: abs(p[0] - 0x3d) + abs(p[1] - 0x5a) + abs(p[2] - 0x80) < 24  # the page's background
+        box_w, box_h = HEIGHT - left - right, WIDTH - top - bottom
+        for path in shots:
+            shot = Screenshot(path)
+            if shot.width != HEIGHT:
+                continue  # taken before the turn
+            # A column beyond the portrait width and one within it, each down the box.
+            far = [page(shot.pixel(left + box_w * 9 // 10, top + box_h * k // 8)) for k in range(1, 8)]
+            near = [page(shot.pixel(left + box_w // 5, top + box_h * k // 8)) for k in range(2, 8)]
+            self.assertEqual(set(far + near), {all(far + near)}, path)
         shot = os.path.join(self.sim.data_dir, "landscape.png")
         self.sim.ok("screenshot", path=shot)
         with open(shot, "rb") as f:
