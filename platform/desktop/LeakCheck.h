@@ -1,10 +1,10 @@
 // The leak checker of a sanitized build (address sanitizer) and the web
-// engine: the engine keeps a few objects of its first web view where the
-// checker cannot see them, and its frames carry no names that a suppression
-// (tests/sanitizers/lsan.supp) could match. CEngineAllocations, held around
-// a call into the engine, leaves what the engine allocates inside it
-// unchecked; nothing of the shell runs there. Outside such builds it does
-// nothing.
+// engine: the engine loses a few small objects of every web view it creates
+// (a bare view in a program of a few lines shows them too), in frames that
+// carry no names a suppression (tests/sanitizers/lsan.supp) could match.
+// CEngineAllocations, held around a call into the engine, leaves what the
+// engine allocates inside it unchecked (the view object among them); nothing
+// of the shell runs there. Outside such builds it does nothing.
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)

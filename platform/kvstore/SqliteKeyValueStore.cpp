@@ -124,6 +124,20 @@ const char* otherThanAFile(const std::string& szPath) {
     }
 }
 
+// True, with a log line, when the store's file or a journal SQLite keeps
+// beside it is no regular file.
+bool hasFileOfOtherKind(const std::string& szPath) {
+    for (const char* szSuffix : {"", "-wal", "-shm", "-journal"}) {
+        const std::string szFile = szPath + szSuffix;
+        if (const char* szWhat = otherThanAFile(szFile)) {
+            CDebug::log(std::string(LOG_PREFIX) + "cannot open " + szPath + ": " + szFile +
+                        " is not a regular file but " + szWhat);
+            return true;
+        }
+    }
+    return false;
+}
+
 // True when a rollback journal lies beside the file and no WAL: a cut of the
 // power while SQLite first wrote the file leaves a torn first page there,
 // which SQLite rolls back from the journal before it reads the header.
@@ -173,16 +187,7 @@ std::unique_ptr<CSqliteKeyValueStore> CSqliteKeyValueStore::open(const std::stri
     std::unique_ptr<CSqliteKeyValueStore> pStore(new CSqliteKeyValueStore());
     pStore->_szPath = szPath;
 
-    // The database and the journals SQLite keeps beside it.
-    for (const char* szSuffix : {"", "-wal", "-shm", "-journal"}) {
-        if (!isFileStore(szPath)) break;
-        const std::string szFile = szPath + szSuffix;
-        if (const char* szWhat = otherThanAFile(szFile)) {
-            CDebug::log(std::string(LOG_PREFIX) + "cannot open " + szPath + ": " + szFile +
-                        " is not a regular file but " + szWhat);
-            return nullptr;
-        }
-    }
+    if (isFileStore(szPath) && hasFileOfOtherKind(szPath)) return nullptr;
     std::string szError;
     int iCode = SQLITE_NOTADB;
     if (!isFileStore(szPath) || hasJournalToRollBack(szPath) || !hasForeignHeader(szPath, szError)) {
