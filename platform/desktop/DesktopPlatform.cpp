@@ -110,8 +110,8 @@ bool CDesktopPlatform::start(std::string& szError) {
         szError = "cannot create the data folder " + _szDataDir;
         return false;
     }
-    // Two simulators on one store would each rewrite the player's lists from
-    // what they last read, losing the other's changes: one per data folder.
+    // The store answers from memory what it last wrote or read, so its file
+    // must not change behind it: one simulator per data folder.
     if (!_lockDataDir(szError)) return false;
     std::string szStore = _szDataDir + "/store.db";
     _pStore = CSqliteKeyValueStore::open(szStore);

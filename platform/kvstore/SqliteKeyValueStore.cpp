@@ -311,11 +311,19 @@ std::optional<std::string> CSqliteKeyValueStore::get(const std::string& szKey) c
 }
 
 bool CSqliteKeyValueStore::read(const std::string& szKey, const std::function<void(std::string_view)>& fnRead) const {
+    if (const std::optional<std::string>* pCached = _cached(szKey)) {
+        if (!*pCached) return false;
+        fnRead(**pCached);
+        return true;
+    }
     if (!_pGet) return false;
     CStatementReset oReset{_pGet};
     bindText(_pGet, 1, szKey);
     const int iCode = sqlite3_step(_pGet);
-    if (iCode == SQLITE_DONE) return false;
+    if (iCode == SQLITE_DONE) {
+        _remember(szKey, std::nullopt);
+        return false;
+    }
     if (iCode != SQLITE_ROW) {
         _logFailure("get", iCode);
         return false;
@@ -325,6 +333,7 @@ bool CSqliteKeyValueStore::read(const std::string& szKey, const std::function<vo
     _noteSize(szKey, static_cast<std::size_t>(iBytes));
     const std::string_view szValue =
         pText ? std::string_view(pText, static_cast<std::size_t>(iBytes)) : std::string_view();
+    _remember(szKey, szValue);
     fnRead(szValue);
     return true;
 }
@@ -403,19 +412,25 @@ bool CSqliteKeyValueStore::set(const std::string& szKey, const std::string& szVa
     if (iCode == SQLITE_OK) iCode = sqlite3_step(_pSet);
     if (iCode != SQLITE_DONE) {
         _logFailure("set", iCode);
+        _forget(szKey);
         return false;
     }
     _noteSize(szKey, szValue.size());
+    _remember(szKey, szValue);
     return true;
 }
 
 bool CSqliteKeyValueStore::has(const std::string& szKey) const {
+    if (const std::optional<std::string>* pCached = _cached(szKey)) return pCached->has_value();
     if (!_pHas) return false;
     CStatementReset oReset{_pHas};
     bindText(_pHas, 1, szKey);
     const int iCode = sqlite3_step(_pHas);
     if (iCode == SQLITE_ROW) return true;
-    if (iCode != SQLITE_DONE) _logFailure("has", iCode);
+    if (iCode == SQLITE_DONE)
+        _remember(szKey, std::nullopt);
+    else
+        _logFailure("has", iCode);
     return false;
 }
 
@@ -427,7 +442,34 @@ bool CSqliteKeyValueStore::remove(const std::string& szKey) {
     const int iCode = sqlite3_step(_pRemove);
     if (iCode != SQLITE_DONE) {
         _logFailure("remove", iCode);
+        _forget(szKey);
         return false;
     }
+    _remember(szKey, std::nullopt);
     return true;
+}
+
+const std::optional<std::string>* CSqliteKeyValueStore::_cached(const std::string& szKey) const {
+    const auto it = _aCache.find(szKey);
+    return it == _aCache.end() ? nullptr : &it->second;
+}
+
+void CSqliteKeyValueStore::_remember(const std::string& szKey, std::optional<std::string_view> szValue) const {
+    _forget(szKey);
+    if (szValue && szValue->size() > CACHED_VALUE_BYTES) return;
+    const std::size_t iBytes = szKey.size() + (szValue ? szValue->size() : 0);
+    // Past the bound, everything goes: the next reads ask the file again.
+    if (_iCacheBytes + iBytes > CACHE_BYTES) {
+        _aCache.clear();
+        _iCacheBytes = 0;
+    }
+    _aCache.emplace(szKey, szValue ? std::optional<std::string>(std::in_place, *szValue) : std::nullopt);
+    _iCacheBytes += iBytes;
+}
+
+void CSqliteKeyValueStore::_forget(const std::string& szKey) const {
+    const auto it = _aCache.find(szKey);
+    if (it == _aCache.end()) return;
+    _iCacheBytes -= szKey.size() + (it->second ? it->second->size() : 0);
+    _aCache.erase(it);
 }

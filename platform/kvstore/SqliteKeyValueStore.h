@@ -13,6 +13,17 @@
 // survives a crash or power loss. Keys and values are bound with their
 // explicit length: any bytes, embedded NULs included, come back unchanged.
 //
+// Reads: the values this connection last read or wrote, up to
+// CACHED_VALUE_BYTES each and CACHE_BYTES in all, and the keys it last found
+// absent, are answered from memory, as a written value is kept in memory by
+// the platform's own preference stores. The store file is the shell's own
+// while it runs (the simulator holds a lock on its data folder): what this
+// connection committed or read last is what the file holds, and a load needs
+// no read transaction, whose file locks cost calls into the kernel: kept for
+// a page's round trip (get_save_data answered), which a read from the file
+// made 10 to 30 us slower, a tenth of the trip. A failed write forgets the
+// key, so that the next read asks the file.
+//
 // A file that SQLite cannot read as a database is never deleted: it is
 // renamed to "<file>.corrupt-<YYYYMMDD-HHMMSS>[-n]" (its -wal/-shm files
 // beside it under the same new name) and a fresh store is started in its
@@ -33,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 struct sqlite3;
@@ -59,6 +71,8 @@ public:
                                        const StartFinder& fnStart) const override;
 
     static constexpr std::size_t LARGE_VALUE_BYTES = 64 * 1024;
+    static constexpr std::size_t CACHED_VALUE_BYTES = 16 * 1024;
+    static constexpr std::size_t CACHE_BYTES = 1024 * 1024;
     // True once the value is committed.
     bool set(const std::string& szKey, const std::string& szValue) override;
     bool has(const std::string& szKey) const override;
@@ -79,10 +93,18 @@ private:
     std::optional<std::string> _readEndOfLarge(const std::string& szKey, std::size_t iHeadBytes,
                                                const StartFinder& fnStart) const;
     void _noteSize(const std::string& szKey, std::size_t iBytes) const;
+    // What memory knows of the key: null when it does not know; else the value,
+    // or none when the key is absent.
+    const std::optional<std::string>* _cached(const std::string& szKey) const;
+    // Keeps a value (none: the key is absent) or, when it is too large, forgets the key.
+    void _remember(const std::string& szKey, std::optional<std::string_view> szValue) const;
+    void _forget(const std::string& szKey) const;
 
     std::string _szPath;
     // Keys whose value was last seen large (only picks how readEnd reads).
     mutable std::unordered_set<std::string> _aLargeKeys;
+    mutable std::unordered_map<std::string, std::optional<std::string>> _aCache;
+    mutable std::size_t _iCacheBytes = 0;  // keys and values kept in _aCache
     sqlite3* _pDb = nullptr;
     sqlite3_stmt* _pGet = nullptr;
     sqlite3_stmt* _pRowid = nullptr;

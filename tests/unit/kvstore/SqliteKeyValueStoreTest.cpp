@@ -94,7 +94,9 @@ TEST_F(KeyValueStoreTest, ReadsTheEndOfSmallAndLargeValuesAlike) {
     EXPECT_TRUE(_oLog.aLines.empty());
 }
 
-// Another program changing the store's file while the store is open.
+// Another program changing the store's file while the store is open: what
+// the store answers from memory stays as it last read or wrote it, the rest
+// comes from the file.
 void changeBehindTheStore(const std::string& szPath, const char* szSql) {
     sqlite3* pDb = nullptr;
     ASSERT_EQ(sqlite3_open(szPath.c_str(), &pDb), SQLITE_OK);
@@ -102,6 +104,34 @@ void changeBehindTheStore(const std::string& szPath, const char* szSql) {
     EXPECT_EQ(sqlite3_exec(pDb, szSql, nullptr, nullptr, &szError), SQLITE_OK) << (szError ? szError : "");
     sqlite3_free(szError);
     sqlite3_close(pDb);
+}
+
+TEST_F(KeyValueStoreTest, AnswersWhatItLastReadOrWroteFromMemoryWithinBounds) {
+    auto pStore = CSqliteKeyValueStore::open(_szPath);
+    ASSERT_TRUE(pStore);
+    const std::string szLarge(CSqliteKeyValueStore::CACHED_VALUE_BYTES + 1, 'x');
+    ASSERT_TRUE(pStore->set("written", "1"));
+    ASSERT_TRUE(pStore->set("large", szLarge));
+    ASSERT_TRUE(pStore->set("removed", "2"));
+    ASSERT_TRUE(pStore->remove("removed"));
+    EXPECT_FALSE(pStore->get("absent"));
+    changeBehindTheStore(_szPath,
+                         "UPDATE entries SET value = 'other';"
+                         "INSERT INTO entries VALUES('absent', 'other'), ('removed', 'other'), ('unseen', 'other')");
+    EXPECT_EQ(pStore->get("written"), "1");
+    EXPECT_FALSE(pStore->has("absent"));
+    EXPECT_FALSE(pStore->get("removed"));
+    EXPECT_EQ(pStore->get("large"), "other");  // too large to keep
+    EXPECT_EQ(pStore->get("unseen"), "other");
+
+    // Past its bound the memory is emptied: every key is read from the file again.
+    const std::string szValue(CSqliteKeyValueStore::CACHED_VALUE_BYTES, 'v');
+    for (std::size_t i = 0; i * szValue.size() <= CSqliteKeyValueStore::CACHE_BYTES; ++i)
+        ASSERT_TRUE(pStore->set("fill" + std::to_string(i), szValue));
+    changeBehindTheStore(_szPath, "UPDATE entries SET value = 'third' WHERE key IN ('written', 'fill0')");
+    EXPECT_EQ(pStore->get("written"), "third");
+    EXPECT_EQ(pStore->get("fill0"), "third");
+    EXPECT_TRUE(_oLog.aLines.empty());
 }
 
 TEST_F(KeyValueStoreTest, AFailedWriteLeavesItsKeyToTheFile) {
