@@ -124,11 +124,9 @@ public:
     // The field's text as the JSON writer prints it: raw, but an object or
     // array without its blanks.
     std::optional<std::string> printed(std::string_view szName, std::string_view szObject = {}) {
-        std::optional<std::string> szText = raw(szName, szObject);
-        if (szText)
-            if (std::optional<std::string> szPrinted = communicatorManager::reprinted(*szText))
-                szText = std::move(szPrinted);
-        return szText;
+        const std::optional<std::string> szRaw = raw(szName, szObject);
+        if (!szRaw) return std::nullopt;
+        return communicatorManager::reprinted(*szRaw).value_or(*szRaw);
     }
 
     // Stripped text of a field that printed() read (empty after a failure).

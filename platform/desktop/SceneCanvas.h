@@ -10,7 +10,8 @@
 // drawn at a size other than its image's is, from its second frame at that
 // size, a texture scaled once to the whole pixels it covers: smoothing a
 // scaled image every frame is most of the cost of drawing, and an animated
-// screen redraws the same sprites every frame. A text is drawn once with
+// screen (the splash, while the home page loads behind it) redraws the same
+// sprites every frame. A text is drawn once with
 // cairo and pango into a texture and reused while it stays the same. Font
 // files are registered with fontconfig once and drawn by family name.
 // Main thread only.
