@@ -5,10 +5,12 @@
 
 #include <libsoup/soup.h>
 
+#include <pthread.h>
 #include <sys/stat.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -51,17 +53,40 @@ bool CSiteServer::start(const std::string& szFolder, const std::string& szHomePa
         return false;
     }
 
+    // The thread listens, answers whether it could, then serves until stop().
+    _pContext = g_main_context_new();
+    _pLoop = g_main_loop_new(_pContext, FALSE);
+    std::promise<std::string> oListening;
+    std::future<std::string> oResult = oListening.get_future();
+    _oThread = std::thread([this, oOrigin = *oOrigin, oListening = std::move(oListening)]() mutable {
+        pthread_setname_np(pthread_self(), "site server");
+        g_main_context_push_thread_default(_pContext);
+        std::string szProblem = _listen(oOrigin);
+        const bool bServing = szProblem.empty();
+        oListening.set_value(std::move(szProblem));
+        if (bServing) g_main_loop_run(_pLoop);
+        g_main_context_pop_thread_default(_pContext);
+    });
+    szError = oResult.get();
+    if (!szError.empty()) {
+        stop();
+        return false;
+    }
+    return true;
+}
+
+std::string CSiteServer::_listen(const CUrlOrigin& oOrigin) {
     _pServer = soup_server_new("server-header", "zuna-shell-simulator", nullptr);
     soup_server_add_handler(_pServer, nullptr, &CSiteServer::_onRequest, this, nullptr);
 
     GError* pError = nullptr;
     gboolean bOk = FALSE;
-    if (oOrigin->szHost == "localhost") {
-        bOk = soup_server_listen_local(_pServer, oOrigin->iPort, SoupServerListenOptions(0), &pError);
+    if (oOrigin.szHost == "localhost") {
+        bOk = soup_server_listen_local(_pServer, oOrigin.iPort, SoupServerListenOptions(0), &pError);
     } else {
-        GInetAddress* pAddr = g_inet_address_new_from_string(oOrigin->szHost.c_str());
+        GInetAddress* pAddr = g_inet_address_new_from_string(oOrigin.szHost.c_str());
         if (pAddr) {
-            GSocketAddress* pSock = g_inet_socket_address_new(pAddr, static_cast<guint16>(oOrigin->iPort));
+            GSocketAddress* pSock = g_inet_socket_address_new(pAddr, static_cast<guint16>(oOrigin.iPort));
             bOk = soup_server_listen(_pServer, pSock, SoupServerListenOptions(0), &pError);
             g_object_unref(pSock);
             g_object_unref(pAddr);
@@ -69,25 +94,53 @@ bool CSiteServer::start(const std::string& szFolder, const std::string& szHomePa
             g_set_error(&pError, G_IO_ERROR, G_IO_ERROR_INVALID_ARGUMENT, "not an address");
         }
     }
-    if (!bOk) {
-        std::string szWhere = oOrigin->szHost + ":" + std::to_string(oOrigin->iPort);
-        if (pError && g_error_matches(pError, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE))
-            szError = "port " + std::to_string(oOrigin->iPort) + " on " + oOrigin->szHost +
-                      " is already in use (another simulator or server is running there); stop it and start again";
-        else
-            szError = "cannot listen on " + szWhere + ": " + (pError ? pError->message : "unknown error");
-        if (pError) g_error_free(pError);
-        stop();
-        return false;
-    }
-    return true;
-}
-
-void CSiteServer::stop() {
-    if (!_pServer) return;
+    if (bOk) return {};
+    std::string szError;
+    std::string szWhere = oOrigin.szHost + ":" + std::to_string(oOrigin.iPort);
+    if (pError && g_error_matches(pError, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE))
+        szError = "port " + std::to_string(oOrigin.iPort) + " on " + oOrigin.szHost +
+                  " is already in use (another simulator or server is running there); stop it and start again";
+    else
+        szError = "cannot listen on " + szWhere + ": " + (pError ? pError->message : "unknown error");
+    if (pError) g_error_free(pError);
     soup_server_disconnect(_pServer);
     g_object_unref(_pServer);
     _pServer = nullptr;
+    return szError;
+}
+
+void CSiteServer::stop() {
+    if (!_oThread.joinable()) return;
+    // The server ends on its own thread, which then leaves its loop (a
+    // thread that could not listen has left already and runs this no more).
+    g_main_context_invoke(
+        _pContext,
+        [](gpointer pSelf) {
+            auto* p = static_cast<CSiteServer*>(pSelf);
+            if (p->_pServer) {
+                soup_server_disconnect(p->_pServer);
+                g_object_unref(p->_pServer);
+                p->_pServer = nullptr;
+            }
+            g_main_loop_quit(p->_pLoop);
+            return G_SOURCE_REMOVE;
+        },
+        this);
+    _oThread.join();
+    g_main_loop_unref(_pLoop);
+    g_main_context_unref(_pContext);
+    _pLoop = nullptr;
+    _pContext = nullptr;
+}
+
+void CSiteServer::_log(std::string szLine) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer pLine) {
+            CDebug::log(*static_cast<std::string*>(pLine));
+            return G_SOURCE_REMOVE;
+        },
+        new std::string(std::move(szLine)), [](gpointer pLine) { delete static_cast<std::string*>(pLine); });
 }
 
 std::string CSiteServer::pathOf(const std::string& szURL) {
@@ -244,7 +297,7 @@ void CSiteServer::_serve(SoupServerMessage* pMessage) {
     switch (oLookup.eResult) {
         case Lookup::EResult::BadRequest:
             soup_server_message_set_status(pMessage, SOUP_STATUS_BAD_REQUEST, nullptr);
-            CDebug::log("simulator: site server refused " + szPath);
+            _log("simulator: site server refused " + szPath);
             return;
         case Lookup::EResult::NotFound: {
             // A readable page rather than the engine's blank one: a site
@@ -254,7 +307,7 @@ void CSiteServer::_serve(SoupServerMessage* pMessage) {
                 notFoundPage(oLookup.szLookedFor, !_szHomeFile.empty() && oLookup.szLookedFor == _szHomeFile);
             soup_server_message_set_response(pMessage, "text/html; charset=utf-8", SOUP_MEMORY_COPY, szPage.data(),
                                              szPage.size());
-            CDebug::log("simulator: site server has no " + szPath);
+            _log("simulator: site server has no " + szPath);
             return;
         }
         case Lookup::EResult::Redirect: {
@@ -271,7 +324,7 @@ void CSiteServer::_serve(SoupServerMessage* pMessage) {
     GError* pError = nullptr;
     GMappedFile* pMapped = g_mapped_file_new(oLookup.szFile.c_str(), FALSE, &pError);
     if (!pMapped) {
-        CDebug::log("simulator: site server cannot read " + oLookup.szFile + ": " + pError->message);
+        _log("simulator: site server cannot read " + oLookup.szFile + ": " + pError->message);
         g_error_free(pError);
         soup_server_message_set_status(pMessage, SOUP_STATUS_INTERNAL_SERVER_ERROR, nullptr);
         return;

@@ -1,5 +1,7 @@
 // The embedded site server: serves one folder over HTTP at the host and port
-// of the home page, in-process on the GLib main loop (libsoup 3).
+// of the home page, in-process on a thread of its own (libsoup 3 on the
+// thread's GLib main loop), so that a busy main thread (a frame being drawn)
+// never holds a page's files back.
 //
 // GET and HEAD only. A request path is percent-decoded once, split into
 // segments, and refused when a segment is ".." or holds a NUL or an encoded
@@ -8,14 +10,20 @@
 // without its closing "/" is redirected to it); there are no listings. A
 // path with nothing behind it gets a readable page naming the file looked
 // for, as a path of the site (never where the folder lies on the disk).
-// Main thread only.
+// Its log lines reach the debug log through the main loop. start() and
+// stop() from the main thread only; the server itself only reads files.
 #pragma once
 
 #include <string>
+#include <thread>
 
 typedef struct _SoupServer SoupServer;
 typedef struct _SoupServerMessage SoupServerMessage;
 typedef struct _GHashTable GHashTable;
+typedef struct _GMainContext GMainContext;
+typedef struct _GMainLoop GMainLoop;
+
+class CUrlOrigin;
 
 class CSiteServer {
 public:
@@ -55,11 +63,19 @@ public:
     static std::string notFoundPage(const std::string& szLookedFor, bool bHomePage);
 
 private:
+    // On the server's thread: the listening server, or the reason it is not.
+    std::string _listen(const CUrlOrigin& oOrigin);
     static void _onRequest(SoupServer* pServer, SoupServerMessage* pMessage, const char* szPath, GHashTable* pQuery,
                            void* pSelf);
     void _serve(SoupServerMessage* pMessage);
+    // A line for the debug log, which the main thread writes.
+    static void _log(std::string szLine);
 
-    SoupServer* _pServer = nullptr;
+    SoupServer* _pServer = nullptr;  // made, used and ended on the server's thread
+    GMainContext* _pContext = nullptr;
+    GMainLoop* _pLoop = nullptr;
+    std::thread _oThread;
+    // Set before the thread starts and only read after.
     std::string _szRoot;
     std::string _szHomeFile;  // the file the home page's address names, as a path of the site
 };

@@ -1,9 +1,16 @@
 #include "platform/desktop/SiteServer.h"
 #include "platform/desktop/UrlOrigin.h"
+#include "support/HeadlessTest.h"
 #include "support/TempFolder.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -122,4 +129,78 @@ TEST(UrlOrigin, ComparesSchemeHostAndPort) {
     EXPECT_FALSE(CUrlOrigin::of("file:///etc/passwd"));
     EXPECT_FALSE(CUrlOrigin::of("not a url"));
     EXPECT_FALSE(CUrlOrigin::of("http://example.com/")->isLoopback());
+}
+
+// The server answers from its own thread: a main thread that runs no loop
+// (a frame being drawn, a long handler) holds no page back; its log lines
+// wait for the main loop.
+class SiteServerTest : public CHeadlessTest {
+protected:
+    void SetUp() override {
+        CHeadlessTest::SetUp();
+        std::ofstream(_oSite.path() + "/index.html") << "<p>home</p>";
+        // A port the kernel picks, free a moment ago.
+        const int iProbe = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in oAddr{};
+        oAddr.sin_family = AF_INET;
+        oAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t iLen = sizeof oAddr;
+        ASSERT_EQ(::bind(iProbe, reinterpret_cast<sockaddr*>(&oAddr), sizeof oAddr), 0);
+        ASSERT_EQ(::getsockname(iProbe, reinterpret_cast<sockaddr*>(&oAddr), &iLen), 0);
+        _iPort = ntohs(oAddr.sin_port);
+        ::close(iProbe);
+        std::string szError;
+        ASSERT_TRUE(_oServer.start(_oSite.path(), "http://127.0.0.1:" + std::to_string(_iPort) + "/", szError))
+            << szError;
+    }
+
+    // The whole answer to a GET of szPath ("" when none came within 10 s).
+    std::string get(const std::string& szPath) const {
+        const int iSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in oAddr{};
+        oAddr.sin_family = AF_INET;
+        oAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        oAddr.sin_port = htons(static_cast<uint16_t>(_iPort));
+        std::string szAnswer;
+        if (::connect(iSocket, reinterpret_cast<sockaddr*>(&oAddr), sizeof oAddr) == 0) {
+            const std::string szRequest = "GET " + szPath + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+            (void)!::write(iSocket, szRequest.data(), szRequest.size());
+            pollfd oPoll{iSocket, POLLIN, 0};
+            char a[4096];
+            ssize_t n = 0;
+            while (::poll(&oPoll, 1, 10000) > 0 && (n = ::read(iSocket, a, sizeof a)) > 0)
+                szAnswer.append(a, static_cast<std::size_t>(n));
+        }
+        ::close(iSocket);
+        return szAnswer;
+    }
+
+    CTempFolder _oSite{"zuna-served"};
+    CSiteServer _oServer;
+    int _iPort = 0;
+};
+
+TEST_F(SiteServerTest, AnswersWhileTheMainLoopDoesNotRun) {
+    const std::string szPage = get("/");
+    EXPECT_NE(szPage.find(" 200 OK"), std::string::npos) << szPage;
+    EXPECT_NE(szPage.find("<p>home</p>"), std::string::npos) << szPage;
+
+    const std::string szMissing = get("/gone.html");
+    EXPECT_NE(szMissing.find(" 404 "), std::string::npos) << szMissing;
+    EXPECT_FALSE(logContains("site server has no /gone.html"));  // written by the main loop only
+    for (int i = 0; i < 100 && !logContains("site server has no /gone.html"); ++i)
+        g_main_context_iteration(nullptr, FALSE);
+    EXPECT_TRUE(logContains("simulator: site server has no /gone.html")) << logText();
+}
+
+TEST_F(SiteServerTest, StopsAndStartsAgainOnTheSamePort) {
+    _oServer.stop();
+    EXPECT_EQ(get("/"), "");  // nobody listens
+    std::string szError;
+    ASSERT_TRUE(_oServer.start(_oSite.path(), "http://127.0.0.1:" + std::to_string(_iPort) + "/", szError)) << szError;
+    EXPECT_NE(get("/").find("<p>home</p>"), std::string::npos);
+    // A second server cannot take the port, and says why.
+    CSiteServer oSecond;
+    EXPECT_FALSE(oSecond.start(_oSite.path(), "http://127.0.0.1:" + std::to_string(_iPort) + "/", szError));
+    EXPECT_NE(szError.find("already in use"), std::string::npos) << szError;
 }
