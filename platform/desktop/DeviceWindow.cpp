@@ -381,9 +381,12 @@ void CDeviceWindow::_tick(float fDelta) {
         _oDrawn = oFrame;
         gtk_widget_queue_draw(_pSceneArea);
         _iStillTicks = 0;
-    } else if (++_iStillTicks == STILL_TICKS_FOR_TIMER && _oMotion.iFrames > 0) {
-        _oLastMotion = _oMotion;
-        _oMotion = {};
+    } else if (++_iStillTicks == STILL_TICKS_FOR_TIMER) {
+        _oCanvas.releaseUnusedCopies();  // nothing moves: a copy let go of delays no frame
+        if (_oMotion.iFrames > 0) {
+            _oLastMotion = _oMotion;
+            _oMotion = {};
+        }
     }
     _updateStatus();
     // Hooks may add hooks: run the due ones from a copy.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -282,17 +283,10 @@ CSceneCanvas::CImage* CSceneCanvas::_scaled(CImage& oImage, int iWidth, int iHei
     oEntry.iLastDraw = _iDraws;
     if (oEntry.oScaled.pSurface) return &oEntry.oScaled;
 
-    // Within the budget: copies this drawing did not use make room first; a
-    // drawing that needs more than the budget draws the rest directly.
+    // Past the budget the sprite is drawn from its image: room is made when
+    // nothing moves (releaseUnusedCopies), not in the middle of a drawing.
     const std::size_t iBytes = static_cast<std::size_t>(iWidth) * static_cast<std::size_t>(iHeight) * 4;
-    if (_iScaledBytes + iBytes > SCALED_BYTES) {
-        for (auto& [o, oOld] : _aScaled) {
-            if (!oOld.oScaled.pSurface || oOld.iLastDraw == _iDraws) continue;
-            _iScaledBytes -= bytesOf(oOld.oScaled.pSurface);
-            release(oOld.oScaled.pSurface, oOld.oScaled.pTexture);
-        }
-        if (_iScaledBytes + iBytes > SCALED_BYTES) return nullptr;
-    }
+    if (_iScaledBytes + iBytes > SCALED_BYTES) return nullptr;
 
     cairo_surface_t* pOut = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iWidth, iHeight);
     cairo_t* crOut = cairo_create(pOut);
@@ -310,6 +304,19 @@ CSceneCanvas::CImage* CSceneCanvas::_scaled(CImage& oImage, int iWidth, int iHei
     oEntry.oScaled.pSurface = pOut;
     _iScaledBytes += bytesOf(pOut);
     return &oEntry.oScaled;
+}
+
+void CSceneCanvas::releaseUnusedCopies() {
+    std::vector<CScaled*> aUnused;
+    for (auto& [oKey, o] : _aScaled)
+        if (o.oScaled.pSurface && o.iLastDraw != _iDraws) aUnused.push_back(&o);
+    std::sort(aUnused.begin(), aUnused.end(),
+              [](const CScaled* a, const CScaled* b) { return a->iLastDraw < b->iLastDraw; });
+    for (CScaled* p : aUnused) {
+        if (_iScaledBytes <= SCALED_BYTES / 2) break;
+        _iScaledBytes -= bytesOf(p->oScaled.pSurface);
+        release(p->oScaled.pSurface, p->oScaled.pTexture);  // the entry stays: its size makes a copy again
+    }
 }
 
 // --- Texts --------------------------------------------------------------------------

@@ -55,9 +55,16 @@ public:
     GskRenderNode* node(const CDrawList& oList, int iWidth, int iHeight, ENodes eNodes);
 
     // The memory the scaled copies may take (a scaling tween that comes back
-    // to the same sizes would otherwise keep a copy of each), and what they take.
+    // to the same sizes would otherwise keep a copy of each), and what they
+    // take. A drawing that would pass it draws the sprite from its image.
     static constexpr std::size_t SCALED_BYTES = 24u << 20;
     std::size_t scaledBytes() const { return _iScaledBytes; }
+    // Lets go of the scaled copies the last drawing did not use, the longest
+    // unused first, until they take at most half of SCALED_BYTES: for a
+    // moment when nothing moves, since letting go of a screen-sized copy
+    // takes milliseconds, which a drawing (a game shown at its game_ready
+    // in the new orientation) would wait for.
+    void releaseUnusedCopies();
 
 private:
     // A picture and its texture (made on first use; it shares the pixels).

@@ -257,6 +257,50 @@ TEST_P(SceneCanvasTest, ScaledCopiesStayWithinTheirMemoryBudget) {
     cairo_surface_destroy(pLarge);
 }
 
+// Past the budget a drawing makes no copy and lets go of none: the sprite
+// comes from its image. When nothing moves, the copies the last drawing did
+// not use go, the longest unused first, down to half the budget.
+TEST_P(SceneCanvasTest, StillMomentsMakeRoomForCopiesThatDrawingsCannot) {
+    auto pSprite = image(1000, [](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+    });
+    cairo_surface_t* pLarge = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 1000);
+    // Each size twice: its second drawing makes its copy (about 4 MB at 10x).
+    auto drawTwice = [&](float fSize) {
+        CDrawList oList;
+        oList.aItems.push_back(spriteItem(pSprite, {-fSize / 2, -fSize / 2, fSize, fSize}, {1, 1, 1, 1}));
+        for (int iFrame = 0; iFrame < 2; ++iFrame) {
+            cairo_t* cr = cairo_create(pLarge);
+            drawInto(cr, oList, 10.0);
+            cairo_destroy(cr);
+        }
+    };
+    std::vector<float> aSizes;
+    for (std::size_t iBefore = 0; aSizes.empty() || _oCanvas.scaledBytes() > iBefore;) {
+        iBefore = _oCanvas.scaledBytes();
+        aSizes.push_back(0.7f + 0.01f * static_cast<float>(aSizes.size()));
+        drawTwice(aSizes.back());
+    }
+    const std::size_t iFull = _oCanvas.scaledBytes();
+    ASSERT_GT(aSizes.size(), 3u);
+    EXPECT_LE(iFull, CSceneCanvas::SCALED_BYTES);
+    cairo_surface_flush(pLarge);
+    const auto* pRow = cairo_image_surface_get_data(pLarge) + 500 * cairo_image_surface_get_stride(pLarge);
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(pRow)[500], 0xffff0000u);  // drawn from the image
+
+    drawTwice(aSizes.front());  // the oldest copy, used by the last drawing
+    EXPECT_EQ(_oCanvas.scaledBytes(), iFull);
+    _oCanvas.releaseUnusedCopies();
+    EXPECT_LE(_oCanvas.scaledBytes(), CSceneCanvas::SCALED_BYTES / 2);
+    const std::size_t iKept = _oCanvas.scaledBytes();
+    drawTwice(aSizes.front());
+    EXPECT_EQ(_oCanvas.scaledBytes(), iKept) << "the last drawing's copy was let go of";
+    drawTwice(aSizes[1]);  // the longest unused went first
+    EXPECT_GT(_oCanvas.scaledBytes(), iKept);
+    cairo_surface_destroy(pLarge);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nodes, SceneCanvasTest,
                          ::testing::Values(CSceneCanvas::ENodes::Textures, CSceneCanvas::ENodes::Cairo),
                          [](const auto& oInfo) {
