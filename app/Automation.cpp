@@ -450,7 +450,7 @@ void CAutomation::_cmdState(Reply fnReply) {
         const auto& a = pView->margins();
         sz += ",\"webview\":{\"visible\":" + boolean(pView->visible()) + ",\"url\":" + jsonString(pView->currentURL()) +
               ",\"margins\":[" + std::to_string(a[0]) + "," + std::to_string(a[1]) + "," + std::to_string(a[2]) + "," +
-              std::to_string(a[3]) + "]}";
+              std::to_string(a[3]) + "],\"shown_frame_us\":" + std::to_string(pView->shownFrameUs()) + "}";
     } else {
         sz += ",\"webview\":null";
     }

@@ -3,40 +3,91 @@
 // One GTK window with one web view and nothing else: no scene, no shell. It
 // serves a folder at the home page's address (the simulator's own server
 // code, so that the page arrives the same way), gives the page the same
-// window.ZunaShell.postMessage, and answers each post with one evaluated
-// script (--answer TEXT), nothing more. It writes to standard error, for the
-// driver to time on arrival:
+// window.ZunaShell.postMessage, and answers a post with one evaluated script,
+// nothing more: --reply ACTION SCRIPT answers the posts of that action (with
+// the post's "callback" field in place of {callback}), --answer SCRIPT every
+// other post. A line "load ADDRESS" on standard input loads that address. It
+// writes to standard error, for the driver to time on arrival:
 //
 //   bare: first frame            the window's first frame-clock tick
 //   bare: message <text>         each page post (the first one timed by the driver)
+//   bare: load <address>         a load asked for on standard input, as it starts
 //
-//   bare-webview --site DIR --url HOME_PAGE --answer SCRIPT [--width W --height H]
+//   bare-webview --site DIR --url HOME_PAGE [--answer SCRIPT] [--reply ACTION SCRIPT]...
+//                [--width W --height H]
 #include "platform/desktop/SiteServer.h"
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 namespace {
 
 struct CBare {
     std::string szSite, szUrl, szAnswer;
+    std::map<std::string, std::string> aReplies;  // action -> script
     int iWidth = 540, iHeight = 960;
     bool bFirstFrame = false;
     WebKitWebView* pView = nullptr;
     CSiteServer oServer;
 };
 
+// A text field of a post's JSON object, "" when it has none.
+std::string fieldOf(JSCValue* pPost, const char* szName) {
+    if (!pPost || !jsc_value_is_object(pPost)) return {};
+    JSCValue* pField = jsc_value_object_get_property(pPost, szName);
+    std::string sz;
+    if (jsc_value_is_string(pField)) {
+        char* szText = jsc_value_to_string(pField);
+        sz = szText;
+        g_free(szText);
+    }
+    g_object_unref(pField);
+    return sz;
+}
+
 void onMessage(WebKitUserContentManager*, JSCValue* pValue, gpointer pData) {
     auto* p = static_cast<CBare*>(pData);
     char* sz = jsc_value_to_string(pValue);
     std::fprintf(stderr, "bare: message %s\n", sz ? sz : "");
+    std::string szScript = p->szAnswer;
+    if (!p->aReplies.empty() && sz) {
+        JSCValue* pPost = jsc_value_new_from_json(jsc_value_get_context(pValue), sz);
+        if (auto it = p->aReplies.find(fieldOf(pPost, "action")); it != p->aReplies.end()) {
+            szScript = it->second;
+            if (const std::size_t i = szScript.find("{callback}"); i != std::string::npos)
+                szScript.replace(i, 10, fieldOf(pPost, "callback"));
+        }
+        if (pPost) g_object_unref(pPost);
+    }
     g_free(sz);
-    webkit_web_view_evaluate_javascript(p->pView, p->szAnswer.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!szScript.empty())
+        webkit_web_view_evaluate_javascript(p->pView, szScript.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr);
+}
+
+// "load ADDRESS" lines on standard input.
+gboolean onInput(GIOChannel* pChannel, GIOCondition, gpointer pData) {
+    auto* p = static_cast<CBare*>(pData);
+    gchar* szLine = nullptr;
+    if (g_io_channel_read_line(pChannel, &szLine, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) {
+        g_free(szLine);
+        return G_SOURCE_REMOVE;  // end of input (or an error): loads end with it
+    }
+    std::string sz = g_strchomp(szLine);
+    g_free(szLine);
+    if (sz.rfind("load ", 0) == 0) {
+        std::fprintf(stderr, "bare: load %s\n", sz.c_str() + 5);
+        webkit_web_view_load_uri(p->pView, sz.c_str() + 5);
+    }
+    return G_SOURCE_CONTINUE;
 }
 
 gboolean onTick(GtkWidget*, GdkFrameClock*, gpointer pData) {
@@ -72,6 +123,9 @@ void onActivate(GtkApplication* pApp, gpointer pData) {
     gtk_widget_add_tick_callback(pWindow, onTick, p, nullptr);
     webkit_web_view_load_uri(p->pView, p->szUrl.c_str());
     gtk_window_present(GTK_WINDOW(pWindow));
+    GIOChannel* pInput = g_io_channel_unix_new(STDIN_FILENO);
+    g_io_add_watch(pInput, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), onInput, p);
+    g_io_channel_unref(pInput);
 }
 
 }  // namespace
@@ -80,7 +134,10 @@ int main(int argc, char** argv) {
     CBare oBare;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string szName = argv[i], szValue = argv[i + 1];
-        if (szName == "--site")
+        if (szName == "--reply" && i + 2 < argc) {
+            oBare.aReplies[szValue] = argv[i + 2];
+            ++i;  // the one option with two values
+        } else if (szName == "--site")
             oBare.szSite = szValue;
         else if (szName == "--url")
             oBare.szUrl = szValue;
@@ -92,7 +149,8 @@ int main(int argc, char** argv) {
             oBare.iHeight = std::atoi(szValue.c_str());
     }
     if (oBare.szSite.empty() || oBare.szUrl.empty()) {
-        std::fprintf(stderr, "usage: bare-webview --site DIR --url HOME_PAGE --answer SCRIPT\n");
+        std::fprintf(stderr,
+                     "usage: bare-webview --site DIR --url HOME_PAGE [--answer SCRIPT] [--reply ACTION SCRIPT]...\n");
         return 2;
     }
     // The simulator's renderer, for the same drawing path.

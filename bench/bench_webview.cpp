@@ -12,6 +12,10 @@
 //                against the same once the scene is still
 //   slides       frames the simulator's window shows per second while the
 //                home options panel slides in and out (its "motion" state)
+//   time to play each bundled game opened from the home page, from its
+//                game_selected to the first window frame that draws it after
+//                game_ready, against the game loaded straight into the bare
+//                program to its game_ready post
 //
 // Each program runs as a child process; its standard error lines are timed
 // as they arrive (the simulator's debug log goes there in automation mode,
@@ -34,6 +38,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,8 +54,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int START_RUNS = 3;
+constexpr int START_RUNS = 9;
 constexpr int ROUND_TRIP_RUNS = 5;
+// Figure 7: interleaved pairs of runs, each opening every game once, on a
+// phone screen that a 1920 x 1080 display shows unscaled.
+constexpr int PLAY_RUNS = 5;
+constexpr const char* PLAY_SCREEN = "450x800";
 constexpr const char* ANSWER = R"(unityToGameReceiveSaveData({"level":3,"score":12500,"stars":[1,1,0]},7))";
 
 double msSince(Clock::time_point t0, Clock::time_point t1) {
@@ -98,49 +107,29 @@ public:
     std::string command(const std::string& szCommand, int iTimeoutMs = 30000) {
         send(szCommand + "\n");
         const auto tEnd = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
-        while (_iOut >= 0) {
+        while (true) {
             if (const std::size_t i = _szReplies.find('\n'); i != std::string::npos) {
                 std::string szReply = _szReplies.substr(0, i);
                 _szReplies.erase(0, i + 1);
                 return szReply;
             }
-            if (Clock::now() >= tEnd) break;
-            pollfd oPoll{_iOut, POLLIN, 0};
-            if (poll(&oPoll, 1, 10) > 0) {
-                char a[65536];
-                const ssize_t n = read(_iOut, a, sizeof a);
-                if (n <= 0) break;
-                _szReplies.append(a, static_cast<std::size_t>(n));
-            }
-            until([](const std::string&, Clock::time_point) { return false; }, 1);  // keeps stderr flowing
+            if (_iOut < 0 || !_pump(tEnd)) return {};
         }
-        return {};
     }
 
-    // Reads lines until fnLine returns true for one (true) or iTimeoutMs pass (false).
+    // Takes standard error's lines, in order, until fnLine returns true for
+    // one (true) or iTimeoutMs pass (false). Each line comes with the moment
+    // it was read, which is when it arrived: the child's output is read as
+    // soon as it is there, during commands too.
     bool until(const std::function<bool(const std::string&, Clock::time_point)>& fnLine, int iTimeoutMs) {
         const auto tEnd = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
         while (true) {
-            for (std::size_t i; (i = _szPending.find('\n')) != std::string::npos;) {
-                const std::string szLine = _szPending.substr(0, i);
-                _szPending.erase(0, i + 1);
-                if (fnLine(szLine, _tPending)) return true;
+            while (!_aLines.empty()) {
+                const auto [szLine, t] = std::move(_aLines.front());
+                _aLines.pop_front();
+                if (fnLine(szLine, t)) return true;
             }
-            const auto tNow = Clock::now();
-            if (tNow >= tEnd || _iErr < 0) return false;
-            pollfd oPoll{_iErr, POLLIN, 0};
-            const int iWait =
-                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tNow).count());
-            if (poll(&oPoll, 1, std::max(1, iWait)) <= 0) continue;
-            char a[65536];
-            const ssize_t n = read(_iErr, a, sizeof a);
-            if (n <= 0) {
-                close(_iErr);
-                _iErr = -1;
-                continue;
-            }
-            _tPending = Clock::now();
-            _szPending.append(a, static_cast<std::size_t>(n));
+            if (!_pump(tEnd)) return false;
         }
     }
 
@@ -160,7 +149,8 @@ public:
                 _iPid = -1;
                 break;
             }
-            until([](const std::string&, Clock::time_point) { return false; }, 10);
+            if (!until([](const std::string&, Clock::time_point) { return false; }, 10) && _iErr < 0 && _iOut < 0)
+                poll(nullptr, 0, 10);  // nothing left to read: only the exit to wait for
         }
         if (_iPid > 0) {
             kill(_iPid, SIGKILL);
@@ -178,10 +168,47 @@ public:
     Clock::time_point tStart;
 
 private:
+    // Waits until tEnd for output of the child and reads what came: replies
+    // to _szReplies, standard error's whole lines to _aLines with the time.
+    // False when tEnd passed or the child closed both.
+    bool _pump(Clock::time_point tEnd) {
+        const auto tNow = Clock::now();
+        if (tNow >= tEnd || (_iErr < 0 && _iOut < 0)) return false;
+        pollfd aPoll[2] = {{_iErr, POLLIN, 0}, {_iOut, POLLIN, 0}};
+        const int iWait = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tNow).count());
+        if (poll(aPoll, 2, std::max(1, iWait)) <= 0) return true;
+        const Clock::time_point tRead = Clock::now();
+        char a[65536];
+        if (aPoll[1].revents) {
+            const ssize_t n = read(_iOut, a, sizeof a);
+            if (n > 0)
+                _szReplies.append(a, static_cast<std::size_t>(n));
+            else
+                closeFd(_iOut);
+        }
+        if (aPoll[0].revents) {
+            const ssize_t n = read(_iErr, a, sizeof a);
+            if (n <= 0) {
+                closeFd(_iErr);
+                return true;
+            }
+            _szPending.append(a, static_cast<std::size_t>(n));
+            for (std::size_t i; (i = _szPending.find('\n')) != std::string::npos;) {
+                _aLines.push_back({_szPending.substr(0, i), tRead});
+                _szPending.erase(0, i + 1);
+            }
+        }
+        return true;
+    }
+    static void closeFd(int& iFd) {
+        close(iFd);
+        iFd = -1;
+    }
+
     pid_t _iPid = -1;
-    int _iErr = -1, _iIn = -1, _iOut = -1;
+    int _iErr = -1, _iIn = -1, _iOut = -1;  // poll skips a closed (-1) one
     std::string _szPending, _szReplies;
-    Clock::time_point _tPending;
+    std::deque<std::pair<std::string, Clock::time_point>> _aLines;
 };
 
 // --- /proc ------------------------------------------------------------------------------
@@ -271,13 +298,17 @@ std::string freshFolder(const CPaths& oPaths, const std::string& szName) {
 
 // The folder whose home page path holds the round-trip page, which starts
 // its trips iStartMs after it loads.
+// The home page's path on its site ("/apps/zuna-games/").
+std::string homePath(const CPaths& oPaths) {
+    const std::string& sz = oPaths.szHome;
+    const std::size_t iHost = sz.find("://");
+    const std::size_t iPath = iHost == std::string::npos ? std::string::npos : sz.find('/', iHost + 3);
+    return iPath == std::string::npos ? "/" : sz.substr(iPath);
+}
+
 std::string roundTripSite(const CPaths& oPaths, int iStartMs) {
     const std::string szRoot = freshFolder(oPaths, "roundtrip-site-" + std::to_string(iStartMs));
-    std::string szPath = oPaths.szHome;
-    const std::size_t iHost = szPath.find("://");
-    const std::size_t iPath = iHost == std::string::npos ? std::string::npos : szPath.find('/', iHost + 3);
-    szPath = iPath == std::string::npos ? "/" : szPath.substr(iPath);
-    const std::filesystem::path oDir = std::filesystem::path(szRoot) / szPath.substr(1);
+    const std::filesystem::path oDir = std::filesystem::path(szRoot) / homePath(oPaths).substr(1);
     std::error_code ec;
     std::filesystem::create_directories(oDir, ec);
     std::ifstream oIn(std::filesystem::path(ZUNA_BENCH_SOURCE) / "site/roundtrip.html");
@@ -308,6 +339,21 @@ bool isPageMessage(EProgram e, const std::string& sz) {
 }
 std::string quitOf(EProgram e) { return e == EProgram::Shell ? "{\"cmd\":\"quit\"}\n" : ""; }
 
+bool lineWith(CChild& oChild, const std::string& szText, Clock::time_point* pAt = nullptr, int iTimeoutMs = 30000) {
+    return oChild.until(
+        [&](const std::string& sz, Clock::time_point t) {
+            if (sz.find(szText) == std::string::npos) return false;
+            if (pAt) *pAt = t;
+            return true;
+        },
+        iTimeoutMs);
+}
+
+// Lets the page and the scene settle for iMs, its lines read and dropped.
+void settle(CChild& oChild, int iMs) {
+    oChild.until([](const std::string&, Clock::time_point) { return false; }, iMs);
+}
+
 struct CStart {
     double fFrameMs = 0.0, fMessageMs = 0.0;
     CMemory oMemory;
@@ -315,8 +361,8 @@ struct CStart {
 };
 
 // One start on the home page: times to the first frame and first message,
-// then the peak memory once the page has had 3 s to settle.
-CStart startOnce(EProgram e, const CPaths& oPaths, int iRun) {
+// then with bMemory the peak memory once the page has had 3 s to settle.
+CStart startOnce(EProgram e, const CPaths& oPaths, int iRun, bool bMemory) {
     CStart o;
     CChild oChild;
     if (!oChild.start(commandOf(e, oPaths, oPaths.szSite, "start-" + std::to_string(iRun)), e == EProgram::Shell))
@@ -335,8 +381,10 @@ CStart startOnce(EProgram e, const CPaths& oPaths, int iRun) {
             return bFrame && bMessage;
         },
         30000);
-    oChild.until([](const std::string&, Clock::time_point) { return false; }, 3000);
-    o.oMemory = memoryOf(oChild.pid());
+    if (bMemory) {
+        settle(oChild, 3000);
+        o.oMemory = memoryOf(oChild.pid());
+    }
     o.bOk = bFrame && bMessage;
     oChild.stop(quitOf(e));
     return o;
@@ -411,6 +459,109 @@ std::vector<double> slideRates(const CPaths& oPaths) {
     return aRates;
 }
 
+// --- Time to play ----------------------------------------------------------------------
+
+// The bundled games: the folders under the home page's games/ that hold a page.
+std::vector<std::string> bundledGames(const CPaths& oPaths) {
+    std::vector<std::string> aGames;
+    std::error_code ec;
+    const std::filesystem::path oDir = std::filesystem::path(oPaths.szSite) / homePath(oPaths).substr(1) / "games";
+    for (const auto& oEntry : std::filesystem::directory_iterator(oDir, ec))
+        if (std::filesystem::exists(oEntry.path() / "index.html", ec)) aGames.push_back(oEntry.path().filename());
+    std::sort(aGames.begin(), aGames.end());
+    return aGames;
+}
+
+// The monotonic clock in microseconds: steady_clock is CLOCK_MONOTONIC on
+// Linux, the clock of the simulator's g_get_monotonic_time.
+std::int64_t microseconds(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(t.time_since_epoch()).count();
+}
+
+using PlayTimes = std::map<std::string, std::vector<double>>;  // game -> milliseconds
+
+// The web view's size in CSS pixels, which the bare program's window takes.
+struct CViewSize {
+    int iWidth = 0, iHeight = 0;
+};
+
+// One simulator run on the PLAY_SCREEN: after the splash each game is opened
+// once from the home page (a click on its card), timed from the arrival of
+// its game_selected line to the first window frame that draws it after
+// game_ready (the state's shown_frame_us), and taken home again by the home
+// button and its question. No advert fills, so that the way home shows
+// none. oView gets the web view's size on the home page.
+void playShell(const CPaths& oPaths, const std::vector<std::string>& aGames, int iRun, PlayTimes& aTimes,
+               CViewSize& oView) {
+    CChild oChild;
+    std::vector<std::string> aArgs = commandOf(EProgram::Shell, oPaths, oPaths.szSite, "play-" + std::to_string(iRun));
+    aArgs.insert(aArgs.end(), {"--screen", PLAY_SCREEN, "--dpi", "160", "--ads", "nofill"});
+    auto fail = [&](const std::string& szWhat) {
+        std::printf("  time to play: the simulator's run %d stopped: no %s within 30 s\n", iRun, szWhat.c_str());
+        oChild.stop(quitOf(EProgram::Shell));
+    };
+    if (!oChild.start(aArgs, true)) return;
+    if (!lineWith(oChild, "ENDSPLASHSCREEN")) return fail("end of the splash");
+    settle(oChild, 1000);
+    const std::string szView = oChild.command(R"({"cmd":"eval","js":"[innerWidth, innerHeight]"})");
+    if (const std::size_t i = szView.find("\"value\":["); i != std::string::npos)
+        std::sscanf(szView.c_str() + i + 9, "%d,%d", &oView.iWidth, &oView.iHeight);
+    for (const std::string& szGame : aGames) {
+        oChild.command(
+            R"({"cmd":"eval","js":"setTimeout(function () { document.querySelector('[data-row=catalogue] [data-game=\")" +
+            szGame + R"(\"]').click(); }, 0); true"})");
+        Clock::time_point tSelected;
+        if (!lineWith(oChild, R"("action":"game_selected","game":")" + szGame + "\"", &tSelected))
+            return fail("game_selected of " + szGame);
+        if (!lineWith(oChild, "game_ready:")) return fail("game_ready of " + szGame);
+        // The simulator notes the frame's time itself; the polls only learn
+        // of it (and leave the main loop room to draw between them).
+        double fShownUs = 0.0;
+        for (int i = 0; i < 3000 && fShownUs <= 0.0; ++i) {
+            fShownUs = numberAfter(oChild.command(R"({"cmd":"state"})"), "shown_frame_us");
+            if (fShownUs <= 0.0) oChild.command(R"({"cmd":"wait","ms":10})");
+        }
+        if (fShownUs <= 0.0) return fail("frame of " + szGame);
+        aTimes[szGame].push_back((fShownUs - static_cast<double>(microseconds(tSelected))) / 1000.0);
+        settle(oChild, 1000);  // the home button slides in
+        oChild.command(R"({"cmd":"tap","name":"Home"})");
+        oChild.command(R"({"cmd":"tap","name":"ConfirmPanel/general_panel/but_confirm"})");
+        if (!lineWith(oChild, R"(CallFromJS[{"action":"init_homepage"}])")) return fail("way home");
+        settle(oChild, 1000);
+    }
+    oChild.stop(quitOf(EProgram::Shell));
+}
+
+// One bare run, its window the size of the simulator's web view: the home
+// page, then each game loaded straight into the same view, timed from the
+// load to the game's game_ready post; the home page again between two
+// games. The bare program answers the two posts a game waits on as the
+// shell does.
+void playBare(const CPaths& oPaths, const std::vector<std::string>& aGames, const CViewSize& oView, PlayTimes& aTimes) {
+    CChild oChild;
+    if (!oChild.start(
+            {oPaths.szBare, "--site", oPaths.szSite, "--url", oPaths.szHome, "--width", std::to_string(oView.iWidth),
+             "--height", std::to_string(oView.iHeight), "--reply", "game_init", "unityToGameStartPreloader()",
+             "--reply", "get_save_data", "unityToGameReceiveSaveData(false,{callback})"},
+            true))
+        return;
+    const std::string szHomeReady = R"(bare: message {"action":"init_homepage"})";
+    if (!lineWith(oChild, szHomeReady)) return;
+    settle(oChild, 1000);
+    for (const std::string& szGame : aGames) {
+        oChild.send("load " + oPaths.szHome + "games/" + szGame + "/\n");
+        Clock::time_point tLoad, tReady;
+        if (!lineWith(oChild, "bare: load ", &tLoad) ||
+            !lineWith(oChild, R"(bare: message {"action":"game_ready"})", &tReady))
+            break;
+        aTimes[szGame].push_back(msSince(tLoad, tReady));
+        oChild.send("load " + oPaths.szHome + "\n");
+        if (!lineWith(oChild, szHomeReady)) break;
+        settle(oChild, 1000);
+    }
+    oChild.stop({});
+}
+
 std::string ms(double f) {
     char a[32];
     std::snprintf(a, sizeof a, f < 10 ? "%.3f ms" : "%.1f ms", f);
@@ -431,24 +582,12 @@ void ratioLine(const std::string& szFigure, const std::string& szItem, double fS
                  fFloor > 0.0 && fRatio <= fTarget ? "meets" : "MISSES"});
 }
 
-}  // namespace
-
-int main() {
-    const CPaths oPaths;
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::printf("bench_webview: no display; run it through make bench (Xvfb) for the web view figures\n");
-        return 0;
-    }
-
-    // ZUNA_BENCH_ONLY=roundtrip runs figure 1 alone (while profiling).
-    const char* szOnly = std::getenv("ZUNA_BENCH_ONLY");
-    const bool bRoundTripOnly = szOnly && std::string(szOnly) == "roundtrip";
-
+// Figures 1 and 1a. Runs alternate, bare then shell, so that a busy moment
+// of the machine falls on both alike; each side's figure is its median run.
+void roundTripFigures(const CPaths& oPaths) {
     printFigureHeading(
         "figure 1: page -> shell -> page round trip (get_save_data answered by "
         "unityToGameReceiveSaveData, 1000 in the page) vs the bare WebKitGTK program");
-    // Runs alternate, bare then shell, so that a busy moment of the machine
-    // falls on both alike; each side's figure is its median run.
     std::vector<double> aBareTrips, aShellTrips, aSplashTrips;
     for (int i = 0; i < ROUND_TRIP_RUNS; ++i) {
         const CRoundTrip oBare = roundTrip(EProgram::Bare, oPaths);
@@ -472,29 +611,33 @@ int main() {
         ratioLine("1a", "round trip during the splash (median of 5 runs)", median(aSplashTrips), median(aShellTrips),
                   1.5, ms);
     }
+}
 
-    if (bRoundTripOnly) return 0;
-
+void slideFigure(const CPaths& oPaths) {
     printFigureHeading(
         "figure 4r: frames the simulator's window shows per second while the home options panel slides "
         "(1080 x 1920; target >= 55)");
     const std::vector<double> aRates = slideRates(oPaths);
-    if (!aRates.empty()) {
-        const double fRate = median(aRates);
-        char aRate[32];
-        std::snprintf(aRate, sizeof aRate, "%.1f fps", fRate);
-        printFigure(
-            {"4r",
-             "frames shown per second during the home page's slides (median of " + std::to_string(aRates.size()) + ")",
-             aRate, "60 fps", "-", ">= 55 fps", fRate >= 55.0 ? "meets" : "MISSES"});
-    } else {
+    if (aRates.empty()) {
         std::printf("  slides: no motion was counted\n");
+        return;
     }
+    const double fRate = median(aRates);
+    char aRate[32];
+    std::snprintf(aRate, sizeof aRate, "%.1f fps", fRate);
+    printFigure(
+        {"4r",
+         "frames shown per second during the home page's slides (median of " + std::to_string(aRates.size()) + ")",
+         aRate, "60 fps", "-", ">= 55 fps", fRate >= 55.0 ? "meets" : "MISSES"});
+}
 
+// Figures 5 and 6: alternate starts, the memory in the last pair.
+void startFigures(const CPaths& oPaths) {
     std::vector<CStart> aShell, aBare;
     for (int i = 0; i < START_RUNS; ++i) {
-        aBare.push_back(startOnce(EProgram::Bare, oPaths, i));
-        aShell.push_back(startOnce(EProgram::Shell, oPaths, i));
+        const bool bMemory = i == START_RUNS - 1;
+        aBare.push_back(startOnce(EProgram::Bare, oPaths, i, bMemory));
+        aShell.push_back(startOnce(EProgram::Shell, oPaths, i, bMemory));
     }
     auto medianOf = [](const std::vector<CStart>& a, double CStart::*pField) {
         std::vector<double> aValues;
@@ -503,12 +646,13 @@ int main() {
         return median(aValues);
     };
     printFigureHeading(
-        "figure 5: process start to first native frame and to the first page message of the home "
-        "page (median of 3 starts) vs the bare WebKitGTK program");
+        "figure 5: process start to first native frame and to the first page message of the home page "
+        "(median of " +
+        std::to_string(START_RUNS) + " starts) vs the bare WebKitGTK program");
     ratioLine("5", "start to first native frame", medianOf(aShell, &CStart::fFrameMs),
               medianOf(aBare, &CStart::fFrameMs), 1.2, ms);
     ratioLine("5", "start to first page message", medianOf(aShell, &CStart::fMessageMs),
-              medianOf(aBare, &CStart::fMessageMs), 1.2, ms);
+              medianOf(aBare, &CStart::fMessageMs), 1.10, ms);
 
     printFigureHeading(
         "figure 6: peak resident memory with the home page up vs the bare WebKitGTK program "
@@ -521,5 +665,45 @@ int main() {
                  "<= +30 MB", oBareMem.fMainMb > 0.0 && fExtra <= 30.0 ? "meets" : "MISSES"});
     printFigure({"6w", "web engine processes (shell): " + webList(oShellMem), "-", "-", "-", "-", "-"});
     printFigure({"6w", "web engine processes (bare): " + webList(oBareMem), "-", "-", "-", "-", "-"});
+}
+
+void playFigures(const CPaths& oPaths) {
+    printFigureHeading(
+        "figure 7: time to play, from game_selected to the game's first drawn frame after game_ready, per bundled "
+        "game, vs the game loaded straight into the bare WebKitGTK program to its game_ready");
+    const std::vector<std::string> aGames = bundledGames(oPaths);
+    PlayTimes aShellPlays, aBarePlays;
+    CViewSize oView;
+    for (int i = 0; i < PLAY_RUNS; ++i) {
+        playShell(oPaths, aGames, i, aShellPlays, oView);
+        if (oView.iWidth > 0 && oView.iHeight > 0) playBare(oPaths, aGames, oView, aBarePlays);
+    }
+    for (const std::string& szGame : aGames) {
+        const std::vector<double>&aShell = aShellPlays[szGame], &aBare = aBarePlays[szGame];
+        if (aShell.empty() || aBare.empty()) {
+            std::printf("  %s: did not complete (bare %zu opens, shell %zu opens)\n", szGame.c_str(), aBare.size(),
+                        aShell.size());
+            continue;
+        }
+        ratioLine("7", "time to play " + szGame + " (median of " + std::to_string(aShell.size()) + ")", median(aShell),
+                  median(aBare), 1.10, ms);
+    }
+}
+
+}  // namespace
+
+int main() {
+    const CPaths oPaths;
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::printf("bench_webview: no display; run it through make bench (Xvfb) for the web view figures\n");
+        return 0;
+    }
+    // ZUNA_BENCH_ONLY=roundtrip, slides, start or play runs those figures alone (while profiling).
+    const char* szOnly = std::getenv("ZUNA_BENCH_ONLY");
+    auto wanted = [szOnly](const char* szName) { return !szOnly || std::string(szOnly) == szName; };
+    if (wanted("roundtrip")) roundTripFigures(oPaths);
+    if (wanted("slides")) slideFigure(oPaths);
+    if (wanted("start")) startFigures(oPaths);
+    if (wanted("play")) playFigures(oPaths);
     return 0;
 }

@@ -72,6 +72,10 @@ CWebKitView::~CWebKitView() {
         g_cancellable_cancel(_pCancel);
         g_object_unref(_pCancel);
     }
+    if (_pDrawn) {
+        g_signal_handlers_disconnect_by_data(_pDrawn, this);
+        g_object_unref(_pDrawn);  // it lets go of the view, which must still be there
+    }
     if (_pView) {
         // Disconnect first so that no handler runs on a half-destroyed view.
         g_signal_handlers_disconnect_by_data(_pView, this);
@@ -191,6 +195,12 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
                      })),
                      this);
     g_signal_connect(_pView, "web-process-terminated", G_CALLBACK(&CWebKitView::_onProcessTerminated), this);
+    _pDrawn = gtk_widget_paintable_new(GTK_WIDGET(_pView));
+    g_signal_connect(_pDrawn, "invalidate-contents", G_CALLBACK((+[](GdkPaintable*, gpointer pSelf) {
+                         auto* p = static_cast<CWebKitView*>(pSelf);
+                         if (p->_bVisible && p->_iShownFrameUs == 0) p->_iShownFrameUs = g_get_monotonic_time();
+                     })),
+                     this);
     _oWindow.attachWebView(this);
 }
 
@@ -202,6 +212,7 @@ void CWebKitView::setMargins(int iLeft, int iTop, int iRight, int iBottom) {
 }
 
 void CWebKitView::setVisibility(bool bVisible) {
+    if (bVisible && !_bVisible) _iShownFrameUs = 0;
     _bVisible = bVisible;
     if (_pView) _oWindow.placeWebView();
 }

@@ -28,6 +28,7 @@
 #include "platform/desktop/UrlOrigin.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -41,6 +42,7 @@ typedef struct _JSCValue JSCValue;
 typedef struct _JSCContext JSCContext;
 typedef struct _GCancellable GCancellable;
 typedef struct _GdkTexture GdkTexture;
+typedef struct _GdkPaintable GdkPaintable;
 
 class CDeviceWindow;
 
@@ -63,6 +65,10 @@ public:
     // --- Simulator side ------------------------------------------------------
     GtkWidget* widget() const;
     bool visible() const { return _bVisible; }
+    // When the window first drew the view after it was last shown (the
+    // monotonic clock of g_get_monotonic_time, in us), 0 until it has: a game
+    // shown at its game_ready is on the screen from this frame on.
+    std::int64_t shownFrameUs() const { return _iShownFrameUs; }
     // Left, top, right, bottom in device pixels.
     const std::array<int, 4>& margins() const { return _aMargins; }
     std::string currentURL() const;
@@ -148,4 +154,7 @@ private:
     JSCContext* _pMessageContext = nullptr;  // the script context of the page messages, kept
     std::shared_ptr<bool> _pAlive = std::make_shared<bool>(true);
     unsigned _iPump = 0;  // idle source running the main-thread queue, while one is due
+    // Told after each window frame that drew the view anew (GTK's widget paintable).
+    GdkPaintable* _pDrawn = nullptr;
+    std::int64_t _iShownFrameUs = 0;
 };

@@ -7,6 +7,7 @@ the same data folder."""
 
 import shutil
 import tempfile
+import time
 import unittest
 
 from simulator import FOCUS_CALLS, HOME_PAGE, Simulator, bundled_site
@@ -224,6 +225,7 @@ class Road(unittest.TestCase):
     def test_07_portrait_game_of_the_bundled_site(self):
         sim = self.sim
         restarts = sim.log_count('CallFromJS[{"action":"show_restart_but"}]')
+        selected = time.monotonic()
         sim.open_game("star-catcher")
         log = sim.lines()
         for line in ['CallFromJS[{"action":"game_selected","game":"star-catcher"}]', "game_init",
@@ -237,6 +239,10 @@ class Road(unittest.TestCase):
         self.assertEqual(calls[2:], ["unityToGameSetLanguage('english')", "unityToGameStartGame()",
                                      "unityToGameUnmute()"])
         self.assertEqual(sim.state()["orientation"], "portrait")
+        # The first frame that drew the game, shown at game_ready, on the system's monotonic clock.
+        shown = sim.poll(lambda: (lambda us: us > selected * 1e6 and us)(sim.state()["webview"]["shown_frame_us"]),
+                         "the game's first frame")
+        self.assertLess(shown, time.monotonic() * 1e6)
         # The kit shows help and restart at the start; their taps reach the game.
         sim.poll(lambda: sim.log_count('CallFromJS[{"action":"show_restart_but"}]') > restarts, "restart shown")
         sim.poll(lambda: in_bar(sim.find("but_help_icon")["rect"]), "help shown", ms=3000)
