@@ -309,7 +309,7 @@ CSceneCanvas::CImage* CSceneCanvas::_scaled(CImage& oImage, int iWidth, int iHei
 void CSceneCanvas::releaseUnusedCopies() {
     std::vector<CScaled*> aUnused;
     for (auto& [oKey, o] : _aScaled)
-        if (o.oScaled.pSurface && o.iLastDraw != _iDraws) aUnused.push_back(&o);
+        if (o.oScaled.pSurface && o.iLastDraw + RECENT_DRAWINGS <= _iDraws) aUnused.push_back(&o);
     std::sort(aUnused.begin(), aUnused.end(),
               [](const CScaled* a, const CScaled* b) { return a->iLastDraw < b->iLastDraw; });
     for (CScaled* p : aUnused) {

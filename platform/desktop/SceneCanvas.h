@@ -59,12 +59,14 @@ public:
     // take. A drawing that would pass it draws the sprite from its image.
     static constexpr std::size_t SCALED_BYTES = 24u << 20;
     std::size_t scaledBytes() const { return _iScaledBytes; }
-    // Lets go of the scaled copies the last drawing did not use, the longest
-    // unused first, until they take at most half of SCALED_BYTES: for a
-    // moment when nothing moves, since letting go of a screen-sized copy
-    // takes milliseconds, which a drawing (a game shown at its game_ready
-    // in the new orientation) would wait for.
+    // Lets go of the scaled copies that none of the last RECENT_DRAWINGS
+    // drawings used, the longest unused first, while they take more than
+    // half of SCALED_BYTES: for a moment when nothing moves, since letting go
+    // of a screen-sized copy takes milliseconds, which a drawing (a game
+    // shown at its game_ready in the new orientation) would wait for. A
+    // panel that opens again within them finds its copies.
     void releaseUnusedCopies();
+    static constexpr unsigned long RECENT_DRAWINGS = 120;  // about two seconds of motion
 
 private:
     // A picture and its texture (made on first use; it shares the pixels).

@@ -258,8 +258,8 @@ TEST_P(SceneCanvasTest, ScaledCopiesStayWithinTheirMemoryBudget) {
 }
 
 // Past the budget a drawing makes no copy and lets go of none: the sprite
-// comes from its image. When nothing moves, the copies the last drawing did
-// not use go, the longest unused first, down to half the budget.
+// comes from its image. When nothing moves, the copies that no recent
+// drawing used go, the longest unused first, down to half the budget.
 TEST_P(SceneCanvasTest, StillMomentsMakeRoomForCopiesThatDrawingsCannot) {
     auto pSprite = image(1000, [](cairo_t* cr) {
         cairo_set_source_rgb(cr, 1, 0, 0);
@@ -289,13 +289,19 @@ TEST_P(SceneCanvasTest, StillMomentsMakeRoomForCopiesThatDrawingsCannot) {
     const auto* pRow = cairo_image_surface_get_data(pLarge) + 500 * cairo_image_surface_get_stride(pLarge);
     EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(pRow)[500], 0xffff0000u);  // drawn from the image
 
-    drawTwice(aSizes.front());  // the oldest copy, used by the last drawing
-    EXPECT_EQ(_oCanvas.scaledBytes(), iFull);
+    _oCanvas.releaseUnusedCopies();
+    EXPECT_EQ(_oCanvas.scaledBytes(), iFull) << "copies of recent drawings were let go of";
+
+    // The oldest copy drawn again, then enough other drawings for the rest to age.
+    drawTwice(aSizes.front());
+    CDrawList oOther;
+    oOther.aItems.push_back(spriteItem(sprite(0, 1, 0), {-0.1f, -0.1f, 0.2f, 0.2f}, {1, 1, 1, 1}));
+    for (unsigned long i = 0; i + 1 < CSceneCanvas::RECENT_DRAWINGS; ++i) draw(oOther);
     _oCanvas.releaseUnusedCopies();
     EXPECT_LE(_oCanvas.scaledBytes(), CSceneCanvas::SCALED_BYTES / 2);
     const std::size_t iKept = _oCanvas.scaledBytes();
     drawTwice(aSizes.front());
-    EXPECT_EQ(_oCanvas.scaledBytes(), iKept) << "the last drawing's copy was let go of";
+    EXPECT_EQ(_oCanvas.scaledBytes(), iKept) << "the most recently used copy was let go of";
     drawTwice(aSizes[1]);  // the longest unused went first
     EXPECT_GT(_oCanvas.scaledBytes(), iKept);
     cairo_surface_destroy(pLarge);
