@@ -66,6 +66,30 @@ protected:
         gsk_render_node_unref(pNode);
     }
 
+    // A solid red 1000 x 1000 sprite, which drawLargeTwice draws at 10x: the
+    // screen's 100 pixels are 1000 of the picture, so that each size is
+    // about 1000 x 1000 pixels (4 MB a copy).
+    std::shared_ptr<const CSprite> largeRed() {
+        return image(1000, [](cairo_t* cr) {
+            cairo_set_source_rgb(cr, 1, 0, 0);
+            cairo_paint(cr);
+        });
+    }
+    // The sprite at fSize scene units, centred, drawn twice into pLarge (a
+    // size's second drawing makes its copy); returns the centre pixel.
+    std::uint32_t drawLargeTwice(const std::shared_ptr<const CSprite>& pSprite, float fSize, cairo_surface_t* pLarge) {
+        CDrawList oList;
+        oList.aItems.push_back(spriteItem(pSprite, {-fSize / 2, -fSize / 2, fSize, fSize}, {1, 1, 1, 1}));
+        for (int iFrame = 0; iFrame < 2; ++iFrame) {
+            cairo_t* cr = cairo_create(pLarge);
+            drawInto(cr, oList, 10.0);
+            cairo_destroy(cr);
+        }
+        cairo_surface_flush(pLarge);
+        const auto* pRow = cairo_image_surface_get_data(pLarge) + 500 * cairo_image_surface_get_stride(pLarge);
+        return reinterpret_cast<const std::uint32_t*>(pRow)[500];
+    }
+
     void draw(const CDrawList& oList) {
         cairo_t* cr = cairo_create(_pSurface);
         drawInto(cr, oList, 1.0);
@@ -230,30 +254,17 @@ TEST_P(SceneCanvasTest, ScaledSpritesLookTheSameWhenRepaintedFromTheirScaledCopy
 // A sprite scaled back and forth through many sizes (a pulsing button) keeps
 // its copies within the budget, and still draws.
 TEST_P(SceneCanvasTest, ScaledCopiesStayWithinTheirMemoryBudget) {
-    auto pSprite = image(1000, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 1, 0, 0);
-        cairo_paint(cr);
-    });
-    // Drawn into a 10x context: the screen's 100 pixels are 1000 of the picture,
-    // and each size is about 1000 x 1000 pixels (4 MB a copy).
+    auto pSprite = largeRed();
     cairo_surface_t* pLarge = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 1000);
+    std::uint32_t iCentre = 0;
     for (int iCycle = 0; iCycle < 2; ++iCycle) {
         for (int i = 0; i < 30; ++i) {
-            const float fSize = 0.7f + 0.01f * static_cast<float>(i);
-            CDrawList oList;
-            oList.aItems.push_back(spriteItem(pSprite, {-fSize / 2, -fSize / 2, fSize, fSize}, {1, 1, 1, 1}));
-            for (int iFrame = 0; iFrame < 2; ++iFrame) {
-                cairo_t* cr = cairo_create(pLarge);
-                drawInto(cr, oList, 10.0);
-                cairo_destroy(cr);
-            }
+            iCentre = drawLargeTwice(pSprite, 0.7f + 0.01f * static_cast<float>(i), pLarge);
             EXPECT_LE(_oCanvas.scaledBytes(), CSceneCanvas::SCALED_BYTES);
         }
     }
     EXPECT_GT(_oCanvas.scaledBytes(), 0u);  // the copies are made, within the budget
-    cairo_surface_flush(pLarge);
-    const auto* pRow = cairo_image_surface_get_data(pLarge) + 500 * cairo_image_surface_get_stride(pLarge);
-    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(pRow)[500], 0xffff0000u);  // the centre is red
+    EXPECT_EQ(iCentre, 0xffff0000u);        // the centre is red
     cairo_surface_destroy(pLarge);
 }
 
@@ -261,33 +272,20 @@ TEST_P(SceneCanvasTest, ScaledCopiesStayWithinTheirMemoryBudget) {
 // comes from its image. When nothing moves, the copies that no recent
 // drawing used go, the longest unused first, down to half the budget.
 TEST_P(SceneCanvasTest, StillMomentsMakeRoomForCopiesThatDrawingsCannot) {
-    auto pSprite = image(1000, [](cairo_t* cr) {
-        cairo_set_source_rgb(cr, 1, 0, 0);
-        cairo_paint(cr);
-    });
+    auto pSprite = largeRed();
     cairo_surface_t* pLarge = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 1000);
-    // Each size twice: its second drawing makes its copy (about 4 MB at 10x).
-    auto drawTwice = [&](float fSize) {
-        CDrawList oList;
-        oList.aItems.push_back(spriteItem(pSprite, {-fSize / 2, -fSize / 2, fSize, fSize}, {1, 1, 1, 1}));
-        for (int iFrame = 0; iFrame < 2; ++iFrame) {
-            cairo_t* cr = cairo_create(pLarge);
-            drawInto(cr, oList, 10.0);
-            cairo_destroy(cr);
-        }
-    };
+    auto drawTwice = [&](float fSize) { return drawLargeTwice(pSprite, fSize, pLarge); };
     std::vector<float> aSizes;
+    std::uint32_t iCentre = 0;
     for (std::size_t iBefore = 0; aSizes.empty() || _oCanvas.scaledBytes() > iBefore;) {
         iBefore = _oCanvas.scaledBytes();
         aSizes.push_back(0.7f + 0.01f * static_cast<float>(aSizes.size()));
-        drawTwice(aSizes.back());
+        iCentre = drawTwice(aSizes.back());
     }
     const std::size_t iFull = _oCanvas.scaledBytes();
     ASSERT_GT(aSizes.size(), 3u);
     EXPECT_LE(iFull, CSceneCanvas::SCALED_BYTES);
-    cairo_surface_flush(pLarge);
-    const auto* pRow = cairo_image_surface_get_data(pLarge) + 500 * cairo_image_surface_get_stride(pLarge);
-    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(pRow)[500], 0xffff0000u);  // drawn from the image
+    EXPECT_EQ(iCentre, 0xffff0000u);  // the size past the budget, drawn from the image
 
     _oCanvas.releaseUnusedCopies();
     EXPECT_EQ(_oCanvas.scaledBytes(), iFull) << "copies of recent drawings were let go of";
