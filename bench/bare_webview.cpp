@@ -12,6 +12,8 @@
 //   bare: first frame            the window's first frame-clock tick
 //   bare: message <text>         each page post (the first one timed by the driver)
 //   bare: load <address>         a load asked for on standard input, as it starts
+//   bare: frame                  (with --reply) the first window frame that draws
+//                                the page anew after a game_ready post
 //
 //   bare-webview --site DIR --url HOME_PAGE [--answer SCRIPT] [--reply ACTION SCRIPT]...
 //                [--width W --height H]
@@ -27,12 +29,14 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
 struct CBare {
     std::string szSite, szUrl, szAnswer;
     std::map<std::string, std::string> aReplies;  // action -> script
+    bool bFrameAfterReady = false;                // the next frame that draws the page is logged
     int iWidth = 540, iHeight = 960;
     bool bFirstFrame = false;
     WebKitWebView* pView = nullptr;
@@ -60,7 +64,9 @@ void onMessage(WebKitUserContentManager*, JSCValue* pValue, gpointer pData) {
     std::string szScript = p->szAnswer;
     if (!p->aReplies.empty() && sz) {
         JSCValue* pPost = jsc_value_new_from_json(jsc_value_get_context(pValue), sz);
-        if (auto it = p->aReplies.find(fieldOf(pPost, "action")); it != p->aReplies.end()) {
+        const std::string szAction = fieldOf(pPost, "action");
+        if (szAction == "game_ready") p->bFrameAfterReady = true;
+        if (auto it = p->aReplies.find(szAction); it != p->aReplies.end()) {
             szScript = it->second;
             if (const std::size_t i = szScript.find("{callback}"); i != std::string::npos)
                 szScript.replace(i, 10, fieldOf(pPost, "callback"));
@@ -123,6 +129,13 @@ void onActivate(GtkApplication* pApp, gpointer pData) {
     gtk_widget_add_tick_callback(pWindow, onTick, p, nullptr);
     webkit_web_view_load_uri(p->pView, p->szUrl.c_str());
     gtk_window_present(GTK_WINDOW(pWindow));
+    // Told after each window frame that drew the view anew (kept for the program's life).
+    g_signal_connect(gtk_widget_paintable_new(GTK_WIDGET(p->pView)), "invalidate-contents",
+                     G_CALLBACK(+[](GdkPaintable*, gpointer pData) {
+                         auto* p = static_cast<CBare*>(pData);
+                         if (std::exchange(p->bFrameAfterReady, false)) std::fprintf(stderr, "bare: frame\n");
+                     }),
+                     p);
     GIOChannel* pInput = g_io_channel_unix_new(STDIN_FILENO);
     g_io_add_watch(pInput, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP), onInput, p);
     g_io_channel_unref(pInput);

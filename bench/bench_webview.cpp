@@ -534,10 +534,12 @@ void playShell(const CPaths& oPaths, const std::vector<std::string>& aGames, int
 
 // One bare run, its window the size of the simulator's web view: the home
 // page, then each game loaded straight into the same view, timed from the
-// load to the game's game_ready post; the home page again between two
-// games. The bare program answers the two posts a game waits on as the
+// load to the game's game_ready post (aTimes) and to the first window frame
+// that draws the page anew after it (aFrames); the home page again between
+// two games. The bare program answers the two posts a game waits on as the
 // shell does.
-void playBare(const CPaths& oPaths, const std::vector<std::string>& aGames, const CViewSize& oView, PlayTimes& aTimes) {
+void playBare(const CPaths& oPaths, const std::vector<std::string>& aGames, const CViewSize& oView, PlayTimes& aTimes,
+              PlayTimes& aFrames) {
     CChild oChild;
     if (!oChild.start(
             {oPaths.szBare, "--site", oPaths.szSite, "--url", oPaths.szHome, "--width", std::to_string(oView.iWidth),
@@ -550,11 +552,13 @@ void playBare(const CPaths& oPaths, const std::vector<std::string>& aGames, cons
     settle(oChild, 1000);
     for (const std::string& szGame : aGames) {
         oChild.send("load " + oPaths.szHome + "games/" + szGame + "/\n");
-        Clock::time_point tLoad, tReady;
+        Clock::time_point tLoad, tReady, tFrame;
         if (!lineWith(oChild, "bare: load ", &tLoad) ||
-            !lineWith(oChild, R"(bare: message {"action":"game_ready"})", &tReady))
+            !lineWith(oChild, R"(bare: message {"action":"game_ready"})", &tReady) ||
+            !lineWith(oChild, "bare: frame", &tFrame))
             break;
         aTimes[szGame].push_back(msSince(tLoad, tReady));
+        aFrames[szGame].push_back(msSince(tLoad, tFrame));
         oChild.send("load " + oPaths.szHome + "\n");
         if (!lineWith(oChild, szHomeReady)) break;
         settle(oChild, 1000);
@@ -672,11 +676,11 @@ void playFigures(const CPaths& oPaths) {
         "figure 7: time to play, from game_selected to the game's first drawn frame after game_ready, per bundled "
         "game, vs the game loaded straight into the bare WebKitGTK program to its game_ready");
     const std::vector<std::string> aGames = bundledGames(oPaths);
-    PlayTimes aShellPlays, aBarePlays;
+    PlayTimes aShellPlays, aBarePlays, aBareFrames;
     CViewSize oView;
     for (int i = 0; i < PLAY_RUNS; ++i) {
         playShell(oPaths, aGames, i, aShellPlays, oView);
-        if (oView.iWidth > 0 && oView.iHeight > 0) playBare(oPaths, aGames, oView, aBarePlays);
+        if (oView.iWidth > 0 && oView.iHeight > 0) playBare(oPaths, aGames, oView, aBarePlays, aBareFrames);
     }
     for (const std::string& szGame : aGames) {
         const std::vector<double>&aShell = aShellPlays[szGame], &aBare = aBarePlays[szGame];
@@ -687,6 +691,18 @@ void playFigures(const CPaths& oPaths) {
         }
         ratioLine("7", "time to play " + szGame + " (median of " + std::to_string(aShell.size()) + ")", median(aShell),
                   median(aBare), 1.10, ms);
+    }
+    // Beside it, reported: the floor to the bare program's first frame that
+    // draws the game after game_ready. A game busy after it (comet-run sets up
+    // its WebGL scene) draws nothing for a while in either program, and the
+    // shell shows a game turned to its orientation once it has drawn at the
+    // new size.
+    for (const std::string& szGame : aGames) {
+        const std::vector<double>&aShell = aShellPlays[szGame], &aFrames = aBareFrames[szGame];
+        if (aShell.empty() || aFrames.empty()) continue;
+        const double fShell = median(aShell), fFloor = median(aFrames);
+        printFigure({"7f", "time to play " + szGame + ", floor to its first frame after game_ready", ms(fShell),
+                     ms(fFloor), formatRatio(fShell / fFloor), "-", "-"});
     }
 }
 

@@ -198,7 +198,9 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
     _pDrawn = gtk_widget_paintable_new(GTK_WIDGET(_pView));
     g_signal_connect(_pDrawn, "invalidate-contents", G_CALLBACK((+[](GdkPaintable*, gpointer pSelf) {
                          auto* p = static_cast<CWebKitView*>(pSelf);
-                         if (p->_bVisible && p->_iShownFrameUs == 0) p->_iShownFrameUs = g_get_monotonic_time();
+                         // A turn's hold keeps the view off the screen: those frames are not seen.
+                         if (p->_bVisible && !p->_bHeld && p->_iShownFrameUs == 0)
+                             p->_iShownFrameUs = g_get_monotonic_time();
                      })),
                      this);
     _oWindow.attachWebView(this);

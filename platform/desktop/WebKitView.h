@@ -67,7 +67,8 @@ public:
     bool visible() const { return _bVisible; }
     // When the window first drew the view after it was last shown (the
     // monotonic clock of g_get_monotonic_time, in us), 0 until it has: a game
-    // shown at its game_ready is on the screen from this frame on.
+    // shown at its game_ready is on the screen from this frame on (after the
+    // hold of the turn to its orientation, if there is one).
     std::int64_t shownFrameUs() const { return _iShownFrameUs; }
     // Left, top, right, bottom in device pixels.
     const std::array<int, 4>& margins() const { return _aMargins; }
