@@ -279,8 +279,10 @@ void CWebKitView::evaluateJS(const std::string& szScript) {
     _oCalls.add(szScript);
     if (_fnProtocol) _fnProtocol(EProtocolDirection::ShellToPage, szScript);
     // The guard closes the gap between a navigation that the engine has
-    // committed and the notice of it reaching this side.
-    static constexpr std::string_view GUARD_TAIL = "\n}";
+    // committed and the notice of it reaching this side. The call's own value
+    // (a promise of an async function, a DOM node) cannot cross to this side
+    // and nothing wants it: the script ends on undefined.
+    static constexpr std::string_view GUARD_TAIL = "\n}\nvoid 0;";
     std::string szGuarded;
     szGuarded.reserve(_szGuardHead.size() + szScript.size() + GUARD_TAIL.size());
     szGuarded.append(_szGuardHead).append(szScript).append(GUARD_TAIL);

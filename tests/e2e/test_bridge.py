@@ -33,6 +33,26 @@ class Bridge(SimulatorTest):
         answer = compact({"action": "trace", "message": "e2e-received " + compact(data)})
         self.assertIn("CallFromJS[" + answer + "]", log)
 
+    def test_a_page_function_that_returns_a_page_object_takes_its_call_without_an_error(self):
+        # An async page function gives back a promise, another a DOM node:
+        # neither can cross to the shell, which wants no answer from a call.
+        home = """<!doctype html><html><body><script>
+          async function unityToGameReceiveSaveData(data, fnCallback) { window.saveCall = true; }
+          function unityToGameOnChangeLanguage(szLang) { window.languageCall = true; return document.body; }
+          function unityToGameOnListFavourites() {}
+          function unityToGameOnListRecentlyPlayed() {}
+          function unityToGameOnAppVersionID() {}
+          function onSaveLoaded() {}
+          window.ZunaShell.postMessage(JSON.stringify({ action: "get_save_data", key: "e2e_game", callback: "onSaveLoaded" }));
+          window.ZunaShell.postMessage(JSON.stringify({ action: "init_homepage" }));
+          </script></body></html>"""
+        sim = self.start(site=build_site({"{home}/index.html": home}))
+        sim.until("init_homepage")
+        sim.poll(lambda: sim.eval("window.saveCall === true && window.languageCall === true"),
+                 "both page calls reached the page")
+        # The engine answers evaluations in order: the calls' answers came before the probe's.
+        self.assertFalse([l for l in sim.lines() if "page call failed" in l])
+
 
 # A game script whose console lines and errors the log shows, by line number.
 CONSOLE_SCRIPT = """console.log("e2e-console-log " + (40 + 2));
