@@ -118,3 +118,44 @@ test('a refused reward keeps the round over; restart and help buttons work', asy
   assert.deepEqual((await since(shell, mark)).slice(0, 1), ['{"action":"restart_match","level":"1"}']);
   await context.close();
 });
+
+test('comet-run posts game_ready once its scene is made and drawn, not while the stage is empty', async () => {
+  const { page, shell, context, pageErrors } = await openPage(site.browser, null, {
+    answers: true, viewport: { width: 860, height: 412 },
+  });
+  // Records the framework's game as it is made, and what it has done when game_ready goes out.
+  await page.addInitScript(() => {
+    const games = [];
+    let framework;
+    Object.defineProperty(window, 'Phaser', {
+      configurable: true,
+      get: () => framework,
+      set: (value) => {
+        framework = value;
+        const Game = value.Game;
+        value.Game = class extends Game {
+          constructor(config) {
+            super(config);
+            games.push(this);
+          }
+        };
+      },
+    });
+    const post = window.ZunaShell.postMessage;
+    window.ZunaShell.postMessage = (text) => {
+      if (JSON.parse(text).action === 'game_ready' && !window.atReady) {
+        const game = games[0];
+        window.atReady = game ? { frames: game.loop.frame, scene: game.scene.isActive('run') } : null;
+      }
+      post(text);
+    };
+  });
+  await page.goto(`${site.server.origin}/apps/zuna-games/games/comet-run/`);
+  await state(page, 'title');
+  const atReady = await page.evaluate(() => window.atReady);
+  assert.equal(atReady.scene, true, 'the scene is made');
+  assert.ok(atReady.frames >= 1, `frames drawn before game_ready: ${atReady.frames}`);
+  assert.equal(shell.actions().filter((a) => a === 'game_ready').length, 1);
+  assert.deepEqual(pageErrors, []);
+  await context.close();
+});

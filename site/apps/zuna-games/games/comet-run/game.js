@@ -74,7 +74,7 @@
     })));
     await loadScript(PHASER_SRC, (f) => { script = f; show(); });
     await artLoaded;
-    boot();
+    await boot();
   }
 
   // Defined once the framework has run: the class extends one of its own.
@@ -217,9 +217,10 @@
     }
   };
 
+  // Resolves once the scene is made and its first frame drawn: the preloader
+  // covers the game until then, so the player never sees an empty stage.
   function boot() {
-    // eslint-disable-next-line no-new
-    new Phaser.Game({
+    const game = new Phaser.Game({
       type: Phaser.AUTO,
       parent: 'stage',
       width: W,
@@ -231,11 +232,18 @@
       scale: { mode: Phaser.Scale.FIT, autoCenter: Phaser.Scale.CENTER_BOTH },
       scene: makeScene()
     });
+    return new Promise((resolve) => {
+      game.events.on('postrender', function drawn() {
+        if (!scene) return;
+        game.events.off('postrender', drawn);
+        resolve();
+      });
+    });
   }
 
   function begin() {
     if (scene) scene.reset();
-    else pendingBegin = true; // Phaser boots on its first animation frame
+    else pendingBegin = true; // the scene starts the round once it is made
   }
 
   function proceed() {
