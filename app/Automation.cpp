@@ -443,7 +443,8 @@ void CAutomation::_cmdState(Reply fnReply) {
     sz += ",\"clock\":" + number(CTime::unscaledTime());
     const CDeviceWindow::CMotion& oMotion = _oPlatform.window().lastMotion();
     sz += ",\"motion\":{\"frames\":" + std::to_string(oMotion.iFrames) +
-          ",\"ms\":" + number(static_cast<double>(oMotion.iLastUs - oMotion.iFirstUs) / 1000.0) + "}";
+          ",\"ms\":" + number(static_cast<double>(oMotion.iLastUs - oMotion.iFirstUs) / 1000.0) +
+          ",\"last_us\":" + std::to_string(oMotion.iLastUs) + "}";
     sz += ",\"tweens\":" + std::to_string(CTween::runningCount());
     sz += ",\"orientation\":" + jsonString(oDevice.screenHeight() >= oDevice.screenWidth() ? "portrait" : "landscape");
     if (CWebKitView* pView = _oPlatform.webView()) {

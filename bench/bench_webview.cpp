@@ -11,7 +11,8 @@
 //   splash trip  the round trip in the simulator while its splash animates,
 //                against the same once the scene is still
 //   slides       frames the simulator's window shows per second while the
-//                home options panel slides in and out (its "motion" state)
+//                home page's bar slides out as a game is picked and back in
+//                on the way home (its "motion" state)
 //   time to play each bundled game opened from the home page, from its
 //                game_selected to the first window frame that draws it after
 //                game_ready, against the game loaded straight into the bare
@@ -424,36 +425,72 @@ double numberAfter(const std::string& szText, const std::string& szField) {
     return i == std::string::npos ? -1.0 : std::atof(szText.c_str() + i + szField.size() + 3);
 }
 
-// Frames shown per second while the home options panel slides in and out
-// (three times each), from the simulator's own count of the frames its window
-// drew during each motion; the median of the six.
+// A click on the game's card of the home page, as the player picks it (from
+// a timer: the eval answers first).
+void pickGame(CChild& oChild, const std::string& szGame) {
+    oChild.command(
+        R"({"cmd":"eval","js":"setTimeout(function () { document.querySelector('[data-row=catalogue] [data-game=\")" +
+        szGame + R"(\"]').click(); }, 0); true"})");
+}
+
+// Frames shown per second during the home page's slides: its bar (the header
+// and the options button) slides out as a game is picked, with the loading
+// bar sliding in, and back in once the home page is back; three times each,
+// with a portrait game so that no turn of the screen comes between. Each
+// rate is the simulator's own count of the frames its window drew during
+// that motion over the frame-clock time from its first to its last; the
+// median of the six. (The home options panel opens and closes at once: its
+// motion is two frames, one interval, and no slide.)
+constexpr const char* SLIDE_GAME = "star-catcher";
+constexpr double SLIDE_MIN_MS = 500.0;  // the slides take 0.65 s: a shorter motion was something else
+
 std::vector<double> slideRates(const CPaths& oPaths) {
     std::vector<double> aRates;
     CChild oChild;
     std::vector<std::string> aArgs = commandOf(EProgram::Shell, oPaths, oPaths.szSite, "slides");
-    aArgs.insert(aArgs.end(), {"--screen", "1080x1920", "--dpi", "480"});
+    aArgs.insert(aArgs.end(), {"--screen", "1080x1920", "--dpi", "480", "--ads", "nofill"});
     if (!oChild.start(aArgs, true)) return aRates;
-    oChild.command(R"({"cmd":"until","log":"ENDSPLASHSCREEN","ms":30000})", 40000);
-    oChild.command(R"({"cmd":"wait","ms":1500})");
-    // A motion is counted once the drawing has stayed the same for half a second.
-    auto motionAfter = [&](const std::string& szTap) {
-        const std::string szBefore = oChild.command(R"({"cmd":"state"})");
-        oChild.command(R"({"cmd":"tap","name":")" + szTap + R"("})");
-        for (int i = 0; i < 40; ++i) {
-            oChild.command(R"({"cmd":"wait","ms":100})");
-            const std::string szState = oChild.command(R"({"cmd":"state"})");
-            const std::size_t iAt = szState.find("\"motion\":");
-            if (iAt == std::string::npos) return;
-            const std::string szMotion = szState.substr(iAt, szState.find('}', iAt) - iAt);
-            if (szBefore.find(szMotion) != std::string::npos) continue;  // still the one before
-            const double fFrames = numberAfter(szMotion, "frames"), fMs = numberAfter(szMotion, "ms");
-            if (fFrames > 1 && fMs > 0) aRates.push_back((fFrames - 1) / fMs * 1000.0);
-            return;
-        }
+    auto motion = [&] {
+        const std::string szState = oChild.command(R"({"cmd":"state"})");
+        const std::size_t iAt = szState.find("\"motion\":");
+        return iAt == std::string::npos ? std::string() : szState.substr(iAt, szState.find('}', iAt) - iAt);
     };
-    for (int i = 0; i < 3; ++i) {
-        motionAfter("Menu");
-        motionAfter("MenuConfigPanel/general_panel/Header/Exit");
+    // The first motion that ends after fnStart (a motion is counted once the
+    // drawing has stayed the same for half a second).
+    auto slideAfter = [&](const std::string& szWhat, const std::function<bool()>& fnStart) {
+        const double fBeforeUs = numberAfter(motion(), "last_us");
+        if (!fnStart()) {
+            std::printf("  slides: no %s within 30 s\n", szWhat.c_str());
+            return false;
+        }
+        for (int i = 0; i < 50; ++i) {
+            const std::string szMotion = motion();
+            if (numberAfter(szMotion, "last_us") > fBeforeUs) {
+                const double fFrames = numberAfter(szMotion, "frames"), fMs = numberAfter(szMotion, "ms");
+                if (fMs >= SLIDE_MIN_MS)
+                    aRates.push_back((fFrames - 1) / fMs * 1000.0);
+                else
+                    std::printf("  slides: the motion after %s was no slide (%s})\n", szWhat.c_str(), szMotion.c_str());
+                return true;
+            }
+            oChild.command(R"({"cmd":"wait","ms":100})");
+        }
+        std::printf("  slides: no motion ended within 5 s of %s\n", szWhat.c_str());
+        return false;
+    };
+    const bool bStarted = lineWith(oChild, "ENDSPLASHSCREEN");
+    settle(oChild, 1500);
+    for (int i = 0; bStarted && i < 3; ++i) {
+        const bool bOut = slideAfter("the pick of " + std::string(SLIDE_GAME), [&] {
+            pickGame(oChild, SLIDE_GAME);
+            return lineWith(oChild, "game_ready:");
+        });
+        const bool bIn = bOut && slideAfter("the way home", [&] {
+                             oChild.command(R"({"cmd":"tap","name":"Home"})");
+                             oChild.command(R"({"cmd":"tap","name":"ConfirmPanel/general_panel/but_confirm"})");
+                             return lineWith(oChild, R"(CallFromJS[{"action":"init_homepage"}])");
+                         });
+        if (!bIn) break;
     }
     oChild.stop(quitOf(EProgram::Shell));
     return aRates;
@@ -507,9 +544,7 @@ void playShell(const CPaths& oPaths, const std::vector<std::string>& aGames, int
     if (const std::size_t i = szView.find("\"value\":["); i != std::string::npos)
         std::sscanf(szView.c_str() + i + 9, "%d,%d", &oView.iWidth, &oView.iHeight);
     for (const std::string& szGame : aGames) {
-        oChild.command(
-            R"({"cmd":"eval","js":"setTimeout(function () { document.querySelector('[data-row=catalogue] [data-game=\")" +
-            szGame + R"(\"]').click(); }, 0); true"})");
+        pickGame(oChild, szGame);
         Clock::time_point tSelected;
         if (!lineWith(oChild, R"("action":"game_selected","game":")" + szGame + "\"", &tSelected))
             return fail("game_selected of " + szGame);
@@ -619,13 +654,16 @@ void roundTripFigures(const CPaths& oPaths) {
 
 void slideFigure(const CPaths& oPaths) {
     printFigureHeading(
-        "figure 4r: frames the simulator's window shows per second while the home options panel slides "
-        "(1080 x 1920; target >= 55)");
+        "figure 4r: frames the simulator's window shows per second while the home page's bar slides out at a "
+        "game's pick and back in on the way home (1080 x 1920; target >= 55)");
     const std::vector<double> aRates = slideRates(oPaths);
     if (aRates.empty()) {
-        std::printf("  slides: no motion was counted\n");
+        std::printf("  slides: no slide was counted\n");
         return;
     }
+    std::printf("  slides, in order (fps):");
+    for (const double f : aRates) std::printf(" %.1f", f);
+    std::printf("\n");
     const double fRate = median(aRates);
     char aRate[32];
     std::snprintf(aRate, sizeof aRate, "%.1f fps", fRate);

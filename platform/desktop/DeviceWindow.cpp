@@ -134,7 +134,11 @@ void CDeviceWindow::_buildWidgets() {
         _pSceneArea,
         [](GdkSnapshot* pSnapshot, int, int, void* pSelf) {
             auto* p = static_cast<CDeviceWindow*>(pSelf);
-            const std::int64_t iNow = g_get_monotonic_time();
+            // The frame's own time on the frame clock: when the display shows
+            // it, which a frame that came late for its turn moves on by a whole
+            // frame, rather than when the main loop got to drawing it.
+            GdkFrameClock* pClock = gtk_widget_get_frame_clock(p->_pSceneArea);
+            const std::int64_t iNow = pClock ? gdk_frame_clock_get_frame_time(pClock) : g_get_monotonic_time();
             if (p->_oMotion.iFrames++ == 0) p->_oMotion.iFirstUs = iNow;
             p->_oMotion.iLastUs = iNow;
             p->_oCanvas.snapshot(pSnapshot, CRenderer::lastFrame(), p->_oDevice.screenWidth(),

@@ -58,7 +58,8 @@ public:
     std::int64_t ticks() const { return _iTicks; }
     // A stretch of frames whose drawing changed, between two still moments
     // (the drawing the same for STILL_TICKS_FOR_TIMER ticks): how many frames
-    // the window drew during it, and when it drew the first and the last.
+    // the window drew during it, and the frame-clock times of the first and
+    // the last of them.
     struct CMotion {
         int iFrames = 0;
         std::int64_t iFirstUs = 0, iLastUs = 0;

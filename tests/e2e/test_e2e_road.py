@@ -74,6 +74,7 @@ class Road(unittest.TestCase):
         sim = self.sim
         sim.calls()
         sim.lines()
+        picked_us = time.monotonic() * 1e6  # the simulator's frame clock runs on the same clock
         # The home page's part: post game_selected, then load the game.
         sim.eval(f"ZunaSDK.selectGame('{PROBE}'); true")
         sim.until(f'CallFromJS[{{"action":"game_selected","game":"{PROBE}"}}]')
@@ -88,6 +89,15 @@ class Road(unittest.TestCase):
         sim.poll(lambda: (lambda r: r[1] + r[3] <= 0)(sim.find("zuna_header")["rect"]), "header out", ms=3000)
         sim.poll(lambda: sim.find("Menu")["rect"][0] >= WIDTH, "options button out", ms=3000)
         self.assertEqual(sim.text("zuna_loading/text/Text"), "LOADING")
+        # The state's motion is those slides: the frames drawn from the first
+        # one that moved to the last, on the frame clock (60 a second at most),
+        # over the header's 0.65 s and the loading bar's 0.3 s wait and 0.65 s.
+        motion = sim.poll(lambda: (lambda m: m["last_us"] - m["ms"] * 1000 >= picked_us and m)(sim.state()["motion"]),
+                          "the slides' motion counted", ms=3000)
+        self.assertGreaterEqual(motion["ms"], 900)
+        self.assertLess(motion["ms"], 1500)
+        self.assertGreaterEqual(motion["frames"], 2)
+        self.assertLessEqual(motion["frames"] - 1, motion["ms"] / (1000 / 60) + 1)
         self.assertEqual(sim.calls(), [])
         sim.eval(f"location.href = {PROBE_URL!r}; true")
         sim.until(f"CallOnLoaded[{PROBE_URL}]")
