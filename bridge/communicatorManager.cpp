@@ -216,6 +216,7 @@ void onInitHomepage() {
         return;
     }
     CDebug::log("CMain.s_oMain.getState():" + std::to_string(pMain->getState()));
+    pMain->prepareGamePreloader();  // the home page is up: a game may be picked next
     if (pMain->getState() != settings::STATE_LOADING) return;
 
     pMain->changeState(settings::STATE_MENU);

@@ -9,12 +9,14 @@
 #include "platform/Platform.h"
 #include "platform/Statics.h"
 #include "platform/resources/Resources.h"
+#include "platform/scene/DrawList.h"
 #include "platform/scene/Scene.h"
 #include "widgets/CConfirmPanel.h"
 #include "widgets/CMenuConfigPanel.h"
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 Ref<CMain> CMain::s_oMain;
 bool CMain::s_bOrientationPortrait = true;
@@ -169,6 +171,17 @@ void CMain::startPreloaderOfHomePage() {
     CWebView::setVisible(false);
     if (CInterface* pInterface = CInterface::s_oInterface.get()) pInterface->cleanHomeInterface();
     if (CPreloader* pPreloader = _createPreloader()) pPreloader->setForHomePage();
+}
+
+void CMain::prepareGamePreloader() {
+    if (std::exchange(_bPreloaderPrepared, true)) return;
+    Ref<CGameObject> oObject = CResources::instantiate(PRELOADER_TEMPLATE);
+    CGameObject* pObject = oObject.get();
+    if (!pObject) return;
+    CRenderer::prepare(CRenderer::drawListOf(*pObject));
+    // Off at once (nothing finds or ticks it), gone at the end of the frame.
+    pObject->setActive(false);
+    pObject->destroy();
 }
 
 void CMain::updatePreloader(int iProgress) {

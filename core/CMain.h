@@ -51,6 +51,10 @@ public:
     void updatePreloader(int iProgress);
     // Slides the loading bar out and destroys the preloader, if one is up.
     void removePreloader();
+    // Hands a game preloader's first drawing to the renderer to ready while
+    // nothing moves, so that a game's selection does not wait for it to be
+    // decoded and scaled: once per run. Nothing shows on the screen.
+    void prepareGamePreloader();
     // The preloader that is up (not being removed), or null.
     CPreloader* preloader() const;
     CGameObject* preloaderObject() const;
@@ -88,4 +92,5 @@ private:
     bool _orientationChanged = false;
     Ref<CPreloader> _oPreloader;
     Ref<CGameObject> _oPreloaderObject;  // its object (also when the template lacks CPreloader)
+    bool _bPreloaderPrepared = false;
 };

@@ -77,10 +77,12 @@ CDeviceWindow::CDeviceWindow(GtkApplication* pApp, CDesktopDevice& oDevice, CSim
     });
     _oScreens.setAdvertListener([this](bool) { _updateAppFocus(true); });
     _oDevice.setScreenListener([this] { applyScreen(); });
+    CRenderer::setPreparer([this](CDrawList oList) { _oToPrepare = std::move(oList); });
     applyScreen();
 }
 
 CDeviceWindow::~CDeviceWindow() {
+    CRenderer::setPreparer(nullptr);
     _oScreens.setChangedListener(nullptr);
     _oScreens.setAdvertListener(nullptr);
     _oDevice.setScreenListener(nullptr);
@@ -391,6 +393,13 @@ void CDeviceWindow::_tick(float fDelta) {
             _oLastMotion = _oMotion;
             _oMotion = {};
         }
+    }
+    // A drawing to come is readied while nothing moves, at the window's scale.
+    if (_iStillTicks >= STILL_TICKS_FOR_TIMER && _oToPrepare) {
+        _oCanvas.prepare(*_oToPrepare, _oDevice.screenWidth(), _oDevice.screenHeight(), _fScale,
+                         gtk_widget_get_scale_factor(_pSceneArea),
+                         nodesFor(gtk_native_get_renderer(GTK_NATIVE(_pWindow))));
+        _oToPrepare.reset();
     }
     _updateStatus();
     // Hooks may add hooks: run the due ones from a copy.

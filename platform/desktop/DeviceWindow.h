@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,8 @@ private:
     CWebKitView* _pWebView = nullptr;
     std::array<int, 2> _aWebViewBox{0, 0};  // the web view's box as last placed, device pixels
     CSceneCanvas _oCanvas;
-    CDrawList _oDrawn;  // what the scene area shows (the last frame that changed it)
+    CDrawList _oDrawn;                     // what the scene area shows (the last frame that changed it)
+    std::optional<CDrawList> _oToPrepare;  // a drawing to ready at the next still moment
     CMotion _oMotion, _oLastMotion;
     float _fScale = 0.4f;
     int _iTargetFps = 60;

@@ -119,6 +119,15 @@ GskRenderNode* CSceneCanvas::node(const CDrawList& oList, int iWidth, int iHeigh
     return gtk_snapshot_free_to_node(pSnapshot);
 }
 
+void CSceneCanvas::prepare(const CDrawList& oList, int iWidth, int iHeight, double fScale, double fPixelScale,
+                           ENodes eNodes) {
+    for (int i = 0; i < 2; ++i) {
+        GtkSnapshot* pSnapshot = gtk_snapshot_new();
+        snapshot(pSnapshot, oList, iWidth, iHeight, fScale, fPixelScale, eNodes);
+        if (GskRenderNode* pNode = gtk_snapshot_free_to_node(pSnapshot)) gsk_render_node_unref(pNode);
+    }
+}
+
 // --- Sprites ------------------------------------------------------------------------
 
 CSceneCanvas::CImage* CSceneCanvas::_image(const std::string& szFile) {

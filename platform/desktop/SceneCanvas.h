@@ -53,6 +53,11 @@ public:
     // The list's drawing at the device's own pixels, as one node (the
     // caller unrefs it).
     GskRenderNode* node(const CDrawList& oList, int iWidth, int iHeight, ENodes eNodes);
+    // Readies a drawing that is likely to come, as snapshot() would draw it,
+    // without drawing it anywhere: its images decoded, scaled copies made,
+    // fonts registered and texts drawn. Twice, as the copies come with the
+    // second drawing at a size.
+    void prepare(const CDrawList& oList, int iWidth, int iHeight, double fScale, double fPixelScale, ENodes eNodes);
 
     // The memory the scaled copies may take (a scaling tween that comes back
     // to the same sizes would otherwise keep a copy of each), and what they

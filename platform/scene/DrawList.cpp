@@ -27,6 +27,7 @@ struct CDrawState {
     bool bInGui = false;
     float fCursorX = 0.0f;  // where the next layout label goes
     float fCursorY = 0.0f;
+    CRenderer::Preparer fnPrepare;  // the backend's, kept across resets
 };
 
 CDrawState& draw() {
@@ -36,24 +37,62 @@ CDrawState& draw() {
 
 constexpr int DEFAULT_LABEL_FONT_SIZE = 16;
 
-void collect(const std::vector<std::shared_ptr<CGameObject>>& aObjects, const scene_internal::CWorldTransform& oParent,
+void collect(const CGameObject& oObject, const scene_internal::CWorldTransform& oParent,
              std::vector<CDrawEntry>& aOut) {
-    for (const auto& pObject : aObjects) {
-        if (!pObject->activeSelf() || pObject->isDestroyed()) continue;
-        const auto oWorld = scene_internal::combine(oParent, pObject->localPosition(), pObject->localScale());
-        for (const auto& pComponent : pObject->components()) {
-            if (pComponent->isDestroyed()) continue;
-            if (const auto* pSprite = dynamic_cast<const CSpriteRenderer*>(pComponent.get())) {
-                if (!pSprite->visible() || !pSprite->sprite()) continue;
-                aOut.push_back({oWorld.vPosition.z, pSprite->sortingOrder(), pSprite, false,
-                                scene_internal::spriteRect(*pSprite, oWorld), oWorld.vScale.y});
-            } else if (const auto* pText = dynamic_cast<const CText*>(pComponent.get())) {
-                if (pText->text().empty()) continue;
-                aOut.push_back(
-                    {oWorld.vPosition.z, 0, pText, true, scene_internal::textRect(*pText, oWorld), oWorld.vScale.y});
-            }
+    if (!oObject.activeSelf() || oObject.isDestroyed()) return;
+    const auto oWorld = scene_internal::combine(oParent, oObject.localPosition(), oObject.localScale());
+    for (const auto& pComponent : oObject.components()) {
+        if (pComponent->isDestroyed()) continue;
+        if (const auto* pSprite = dynamic_cast<const CSpriteRenderer*>(pComponent.get())) {
+            if (!pSprite->visible() || !pSprite->sprite()) continue;
+            aOut.push_back({oWorld.vPosition.z, pSprite->sortingOrder(), pSprite, false,
+                            scene_internal::spriteRect(*pSprite, oWorld), oWorld.vScale.y});
+        } else if (const auto* pText = dynamic_cast<const CText*>(pComponent.get())) {
+            if (pText->text().empty()) continue;
+            aOut.push_back(
+                {oWorld.vPosition.z, 0, pText, true, scene_internal::textRect(*pText, oWorld), oWorld.vScale.y});
         }
-        collect(pObject->children(), oWorld, aOut);
+    }
+    for (const auto& pChild : oObject.children()) collect(*pChild, oWorld, aOut);
+}
+
+// Back to front: larger z first, then the sorting order; the walk's tree
+// order holds among equals.
+void sortBackToFront(std::vector<CDrawEntry>& aEntries) {
+    std::stable_sort(aEntries.begin(), aEntries.end(), [](const CDrawEntry& a, const CDrawEntry& b) {
+        if (a.fZ != b.fZ) return a.fZ > b.fZ;
+        return a.iOrder < b.iOrder;
+    });
+}
+
+// Items are overwritten in place so that their strings keep their capacity.
+void toItems(const std::vector<CDrawEntry>& aEntries, std::vector<CDrawItem>& aItems) {
+    aItems.resize(aEntries.size());
+    for (std::size_t i = 0; i < aEntries.size(); ++i) {
+        const CDrawEntry& e = aEntries[i];
+        CDrawItem& oItem = aItems[i];
+        if (!e.bText) {
+            const auto* pSprite = static_cast<const CSpriteRenderer*>(e.pComponent);
+            oItem.eKind = CDrawItem::EKind::Sprite;
+            oItem.oSprite.pSprite = pSprite->sprite();
+            oItem.oSprite.rWorld = e.rWorld;
+            oItem.oSprite.cTint = pSprite->color();
+            const auto& pMaterial = pSprite->material();
+            oItem.oSprite.bDesaturated = pMaterial && pMaterial->bDesaturate;
+            oItem.oText.szText.clear();
+        } else {
+            const auto* pText = static_cast<const CText*>(e.pComponent);
+            oItem.eKind = CDrawItem::EKind::Text;
+            oItem.oText.szText = pText->text();
+            oItem.oText.szFont = pText->font();
+            oItem.oText.fFontSize = pText->fontSize() * std::fabs(e.fScaleY);
+            oItem.oText.cColor = pText->color();
+            oItem.oText.eAlign = pText->alignment();
+            oItem.oText.rWorld = e.rWorld;
+            oItem.oText.eEffect = pText->effectEnabled() ? pText->effect() : ETextEffect::None;
+            oItem.oText.cEffectColor = pText->effectColor();
+            oItem.oSprite.pSprite.reset();
+        }
     }
 }
 
@@ -94,6 +133,21 @@ void CGui::layoutLabel(const std::string& szText, int iFontSize, Color cColor) {
 
 const CDrawList& CRenderer::lastFrame() { return draw().oFrame; }
 
+CDrawList CRenderer::drawListOf(const CGameObject& oRoot) {
+    std::vector<CDrawEntry> aEntries;
+    collect(oRoot, scene_internal::CWorldTransform{}, aEntries);
+    sortBackToFront(aEntries);
+    CDrawList oList;
+    toItems(aEntries, oList.aItems);
+    return oList;
+}
+
+void CRenderer::setPreparer(Preparer fnPrepare) { draw().fnPrepare = std::move(fnPrepare); }
+
+void CRenderer::prepare(CDrawList oList) {
+    if (draw().fnPrepare) draw().fnPrepare(std::move(oList));
+}
+
 namespace scene_internal {
 
 void beginGuiPass() {
@@ -113,43 +167,9 @@ void endGuiPass() {
 void buildDrawList() {
     auto& d = draw();
     d.aEntries.clear();
-    collect(CScene::roots(), CWorldTransform{}, d.aEntries);
-    // Back to front: larger z first, then the sorting order; the walk's tree
-    // order holds among equals.
-    std::stable_sort(d.aEntries.begin(), d.aEntries.end(), [](const CDrawEntry& a, const CDrawEntry& b) {
-        if (a.fZ != b.fZ) return a.fZ > b.fZ;
-        return a.iOrder < b.iOrder;
-    });
-
-    // Items are overwritten in place so that their strings keep their capacity.
-    auto& aItems = d.oFrame.aItems;
-    aItems.resize(d.aEntries.size());
-    for (std::size_t i = 0; i < d.aEntries.size(); ++i) {
-        const CDrawEntry& e = d.aEntries[i];
-        CDrawItem& oItem = aItems[i];
-        if (!e.bText) {
-            const auto* pSprite = static_cast<const CSpriteRenderer*>(e.pComponent);
-            oItem.eKind = CDrawItem::EKind::Sprite;
-            oItem.oSprite.pSprite = pSprite->sprite();
-            oItem.oSprite.rWorld = e.rWorld;
-            oItem.oSprite.cTint = pSprite->color();
-            const auto& pMaterial = pSprite->material();
-            oItem.oSprite.bDesaturated = pMaterial && pMaterial->bDesaturate;
-            oItem.oText.szText.clear();
-        } else {
-            const auto* pText = static_cast<const CText*>(e.pComponent);
-            oItem.eKind = CDrawItem::EKind::Text;
-            oItem.oText.szText = pText->text();
-            oItem.oText.szFont = pText->font();
-            oItem.oText.fFontSize = pText->fontSize() * std::fabs(e.fScaleY);
-            oItem.oText.cColor = pText->color();
-            oItem.oText.eAlign = pText->alignment();
-            oItem.oText.rWorld = e.rWorld;
-            oItem.oText.eEffect = pText->effectEnabled() ? pText->effect() : ETextEffect::None;
-            oItem.oText.cEffectColor = pText->effectColor();
-            oItem.oSprite.pSprite.reset();
-        }
-    }
+    for (const auto& pRoot : CScene::roots()) collect(*pRoot, CWorldTransform{}, d.aEntries);
+    sortBackToFront(d.aEntries);
+    toItems(d.aEntries, d.oFrame.aItems);
 }
 
 void resetDrawing() {

@@ -6,6 +6,7 @@
 #include "Math.h"
 #include "Renderers.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,4 +65,16 @@ class CRenderer {
 public:
     // The draw list of the last tick.
     static const CDrawList& lastFrame();
+    // The draw list that a root object's tree alone would give, built as a
+    // tick builds its own (the object need not be drawn, or be in the scene).
+    static CDrawList drawListOf(const CGameObject& oRoot);
+
+    // A backend that can ready a drawing ahead of time (decode its images,
+    // scale and draw what it shows) sets a preparer; null takes it away.
+    using Preparer = std::function<void(CDrawList oList)>;
+    static void setPreparer(Preparer fnPrepare);
+    // Hands a drawing that is likely to come soon (the preloader of a game
+    // that a tap starts) to the preparer, which readies it while nothing
+    // moves; nothing without one. Nothing is drawn on the screen.
+    static void prepare(CDrawList oList);
 };

@@ -8,6 +8,8 @@
 #include "core/settings.h"
 #include "layout/CInterface.h"
 #include "layout/CPreloader.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/DrawList.h"
 #include "store/gameStateManager.h"
 #include "widgets/CConfirmPanel.h"
 
@@ -44,6 +46,33 @@ TEST_F(CGameRoadTest, FirstHomePageReceivesLanguageEmptyListsAndVersionAndStaysI
     EXPECT_EQ(mainState(), settings::STATE_SPLASH);
     EXPECT_EQ(bannerRestarts(), 0);
     EXPECT_FALSE(webView().isVisible());
+}
+
+// The home page is up: the game preloader's first drawing goes to the
+// renderer to be readied ahead of the first tap, once, and nothing of it
+// stays in the scene or reaches the screen.
+TEST_F(CGameRoadTest, HomePageHandsTheGamePreloadersFirstDrawingToTheRendererOnce) {
+    std::vector<CDrawList> aPrepared;
+    CRenderer::setPreparer([&](CDrawList oList) { aPrepared.push_back(std::move(oList)); });
+    startShell();
+    page(R"({"action":"init_homepage"})");
+    ASSERT_EQ(aPrepared.size(), 1u);
+    std::vector<std::string> aDrawn;
+    for (const CDrawItem& o : aPrepared[0].aItems)
+        aDrawn.push_back(o.eKind == CDrawItem::EKind::Sprite ? o.oSprite.pSprite->szPath : o.oText.szText);
+    EXPECT_EQ(aDrawn, (std::vector<std::string>{"sprites/preloader/blackpanel", "0%",
+                                                std::string(CPreloader::FILL_FRAME_PATH) + "0"}));
+    EXPECT_EQ(countObjects("PreloaderGame"), 0);
+    for (const CDrawItem& o : CRenderer::lastFrame().aItems) {
+        if (o.eKind == CDrawItem::EKind::Sprite) {
+            EXPECT_NE(o.oSprite.pSprite->szPath, "sprites/preloader/blackpanel");
+        }
+    }
+
+    mainCtl()->changeState(settings::STATE_MENU);
+    page(R"({"action":"init_homepage"})");
+    EXPECT_EQ(aPrepared.size(), 1u);
+    CRenderer::setPreparer(nullptr);
 }
 
 struct CRoadCase {

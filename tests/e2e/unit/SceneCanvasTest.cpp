@@ -305,6 +305,21 @@ TEST_P(SceneCanvasTest, StillMomentsMakeRoomForCopiesThatDrawingsCannot) {
     cairo_surface_destroy(pLarge);
 }
 
+// A drawing readied ahead of time has its scaled copies: its first frame on
+// the screen makes none and looks as it would have.
+TEST_P(SceneCanvasTest, APreparedDrawingsFirstFrameMakesNoCopy) {
+    CDrawList oList;
+    oList.aItems.push_back(spriteItem(sprite(1, 0, 0), {-0.3f, -0.3f, 0.6f, 0.6f}, {1, 1, 1, 1}));
+    _oCanvas.prepare(oList, SIZE, SIZE, 1.0, 1.0, GetParam());
+    const std::size_t iPrepared = _oCanvas.scaledBytes();
+    EXPECT_GT(iPrepared, 0u);
+    draw(oList);
+    EXPECT_EQ(_oCanvas.scaledBytes(), iPrepared);
+    const Rgba o = pixel(50, 50);
+    EXPECT_EQ(std::vector<int>({o.r, o.g, o.b, o.a}), std::vector<int>({255, 0, 0, 255}));
+    EXPECT_EQ(count([](const Rgba& p) { return p.r == 255 && p.a == 255; }), 60 * 60);
+}
+
 INSTANTIATE_TEST_SUITE_P(Nodes, SceneCanvasTest,
                          ::testing::Values(CSceneCanvas::ENodes::Textures, CSceneCanvas::ENodes::Cairo),
                          [](const auto& oInfo) {

@@ -132,3 +132,45 @@ TEST_F(SceneTest, GuiLabelsLayOutBelowTheLastExplicitLabel) {
     CScene::tick(0.016f);
     EXPECT_TRUE(CRenderer::lastFrame().aLabels.empty());
 }
+
+// One root's tree as a frame would draw it, without a tick and without the
+// other roots; the preparer hears of a drawing to come until it is taken away.
+TEST_F(SceneTest, DrawListOfOneTreeAndThePreparerThatHearsOfIt) {
+    auto oOther = CGameObject::create("other");
+    oOther->addComponent<CSpriteRenderer>()->setSprite(spriteOf(100, 100, "other"));
+    auto oPanel = CGameObject::create("panel");
+    oPanel->addComponent<CSpriteRenderer>()->setSprite(spriteOf(100, 100, "panel"));
+    auto oFront = CGameObject::create("front", oPanel.get());
+    oFront->setLocalPosition({1, 0, -1});
+    oFront->addComponent<CText>()->setText("front");
+    auto oBack = CGameObject::create("back", oPanel.get());
+    oBack->setLocalPosition({0, 0, 1});
+    oBack->addComponent<CSpriteRenderer>()->setSprite(spriteOf(100, 100, "back"));
+    CGameObject::create("hidden", oPanel.get())->setActive(false);
+
+    const CDrawList oList = CRenderer::drawListOf(*oPanel);
+    std::vector<std::string> aNames;
+    for (const auto& o : oList.aItems)
+        aNames.push_back(o.eKind == CDrawItem::EKind::Sprite ? o.oSprite.pSprite->szPath : o.oText.szText);
+    EXPECT_EQ(aNames, (std::vector<std::string>{"back", "panel", "front"}));
+    EXPECT_TRUE(CRenderer::lastFrame().aItems.empty());  // nothing was drawn
+    oOther->destroy();
+    CScene::tick(0.016f);
+    ASSERT_EQ(CRenderer::lastFrame().aItems.size(), oList.aItems.size());
+    for (std::size_t i = 0; i < oList.aItems.size(); ++i) {
+        const Rect a = CRenderer::lastFrame().aItems[i].eKind == CDrawItem::EKind::Sprite
+                           ? CRenderer::lastFrame().aItems[i].oSprite.rWorld
+                           : CRenderer::lastFrame().aItems[i].oText.rWorld;
+        const Rect b = oList.aItems[i].eKind == CDrawItem::EKind::Sprite ? oList.aItems[i].oSprite.rWorld
+                                                                         : oList.aItems[i].oText.rWorld;
+        EXPECT_EQ(std::vector<float>({a.x, a.y, a.width, a.height}), std::vector<float>({b.x, b.y, b.width, b.height}))
+            << "item " << i;
+    }
+
+    int iHeard = 0;
+    CRenderer::setPreparer([&](CDrawList o) { iHeard += static_cast<int>(o.aItems.size()); });
+    CRenderer::prepare(oList);
+    CRenderer::setPreparer(nullptr);
+    CRenderer::prepare(oList);
+    EXPECT_EQ(iHeard, 3);
+}
