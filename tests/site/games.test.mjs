@@ -159,3 +159,19 @@ test('comet-run posts game_ready once its scene is made and drawn, not while the
   assert.deepEqual(pageErrors, []);
   await context.close();
 });
+
+test('comet-run in a hidden page, which gets no animation frames, is ready once its scene is made', async () => {
+  const { page, context, pageErrors } = await openPage(site.browser, null, {
+    answers: true, viewport: { width: 860, height: 412 },
+  });
+  await page.addInitScript(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    window.requestAnimationFrame = () => 0;
+  });
+  await page.goto(`${site.server.origin}/apps/zuna-games/games/comet-run/`);
+  // Polled on a timer: the page's animation frames never come.
+  await page.waitForFunction(() => window.sampleGame && window.sampleGame.state === 'title', null, { polling: 50 });
+  assert.deepEqual(pageErrors, []);
+  await context.close();
+});

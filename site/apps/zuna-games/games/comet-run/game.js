@@ -10,6 +10,7 @@
   const images = {};
   let scene = null;        // the running scene, once Phaser has booted
   let pendingBegin = false;
+  let sceneMade = null;    // told when the scene has been created
 
   const texts = {
     english: {
@@ -127,6 +128,7 @@
 
       this.running = false;
       scene = this;
+      if (sceneMade) sceneMade();
       if (pendingBegin) {
         pendingBegin = false;
         this.reset();
@@ -218,7 +220,9 @@
   };
 
   // Resolves once the scene is made and its first frame drawn: the preloader
-  // covers the game until then, so the player never sees an empty stage.
+  // covers the game until then, so the player never sees an empty stage. A
+  // hidden page gets no animation frames, so nothing is drawn until it shows:
+  // there the made scene is enough.
   function boot() {
     const game = new Phaser.Game({
       type: Phaser.AUTO,
@@ -238,6 +242,9 @@
         game.events.off('postrender', drawn);
         resolve();
       });
+      sceneMade = () => {
+        if (document.hidden) resolve();
+      };
     });
   }
 
