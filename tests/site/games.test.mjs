@@ -175,3 +175,18 @@ test('comet-run in a hidden page, which gets no animation frames, is ready once 
   assert.deepEqual(pageErrors, []);
   await context.close();
 });
+
+test('a landscape game shows its buttons once the screen has turned, not in the portrait bar before it', async () => {
+  // The shell turns the screen at game_ready: the page is still portrait-shaped then.
+  const { page, shell, context, pageErrors } = await openGame('comet-run', 'portrait');
+  await shell.flush();
+  const actions = shell.actions();
+  assert.ok(actions.includes('start_session'), `started: ${actions}`);
+  assert.ok(!actions.includes('show_help_but') && !actions.includes('show_restart_but'), `before the turn: ${actions}`);
+  await page.setViewportSize({ width: 860, height: 412 });
+  await page.waitForFunction(() => innerWidth > innerHeight);
+  await shell.flush();
+  assert.deepEqual(shell.actions().slice(actions.length), ['show_help_but', 'show_restart_but']);
+  assert.deepEqual(pageErrors, []);
+  await context.close();
+});

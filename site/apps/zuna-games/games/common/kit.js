@@ -347,6 +347,23 @@
 
     // --------------------------------------------------------- the shell
 
+    // The shell turns the screen to the game's orientation at game_ready and
+    // lays out the buttons shown after the turn; a button shown before it
+    // would stay where the portrait bar put it.
+    function whenTurned(fn) {
+      var bLandscape = game.orientation === 'landscape';
+      var turned = function () { return (window.innerWidth > window.innerHeight) === bLandscape; };
+      if (turned()) {
+        fn();
+        return;
+      }
+      window.addEventListener('resize', function onResize() {
+        if (!turned()) return;
+        window.removeEventListener('resize', onResize);
+        fn();
+      });
+    }
+
     SDK.on('preloaderstart', function () {
       if (!_bLoaded && _iLastProgress < 0) {
         load();
@@ -358,8 +375,10 @@
       }
       _bStarted = true;
       SDK.startSession();
-      SDK.showButton('help');
-      SDK.showButton('restart');
+      whenTurned(function () {
+        SDK.showButton('help');
+        SDK.showButton('restart');
+      });
       setState('title');
     });
     SDK.on('language', function (lang) {
