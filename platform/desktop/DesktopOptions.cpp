@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <utility>
 #include <charconv>
 #include <cstring>
 #include <sstream>
@@ -108,6 +109,19 @@ const COption OPTIONS[] = {
                  return {};
              }
          return "--ads wants fill, nofill, noreward or failshow, not '" + sz + "'";
+     }},
+    {.szName = "--acceleration",
+     .szValue = "MODE",
+     .szHelp = "the web engine's hardware acceleration: auto (off without a GPU) | on | off (default auto)",
+     .fnSet = [](CDesktopOptions& o, const std::string& sz) -> std::string {
+         static const std::pair<const char*, EAcceleration> s_aModes[] = {
+             {"auto", EAcceleration::Auto}, {"on", EAcceleration::On}, {"off", EAcceleration::Off}};
+         for (const auto& [szName, e] : s_aModes)
+             if (sz == szName) {
+                 o.eAcceleration = e;
+                 return {};
+             }
+         return "--acceleration wants auto, on or off, not '" + sz + "'";
      }},
     {.szName = "--facebook",
      .szValue = "MODES",

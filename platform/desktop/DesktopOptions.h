@@ -16,6 +16,11 @@
 // Outcome every simulated ad load and show takes (read by the simulated ads SDK).
 enum class EAdsMode { Fill, NoFill, NoReward, FailShow };
 
+// The web engine's hardware acceleration (read by the web view): Auto is off
+// on a machine without a GPU, where the engine's GL would be Mesa's software
+// renderer, and the engine's own choice elsewhere.
+enum class EAcceleration { Auto, On, Off };
+
 // Failures the simulated Facebook SDK produces, as the real one can (read by
 // it; the automation's "facebook" command replaces them).
 struct CFacebookFailures {
@@ -46,6 +51,7 @@ struct CDesktopOptions {
     std::string szAppVersion;  // empty: the project version
     std::vector<std::string> aInstalled;
     EAdsMode eAds = EAdsMode::Fill;
+    EAcceleration eAcceleration = EAcceleration::Auto;
     CFacebookFailures oFacebook;
     CPlayGamesFailures oPlayGames;
     std::string szSiteDir;  // empty: the bundled site

@@ -164,6 +164,7 @@ CPlatform::Services CDesktopPlatform::services() {
         auto pView = std::make_unique<CWebKitView>(*_pWindow, _szHomePage, _szDataDir);
         pView->setNetworkAvailable(_pDevice->isNetworkReachable());
         pView->setScriptDialogsAnsweredAtOnce(_oOptions.bControl);
+        pView->setAcceleration(_oOptions.eAcceleration);
         pView->setProtocolListener(
             [this](EProtocolDirection eDirection, const std::string& szText) { _onProtocol(eDirection, szText); });
         return pView;

@@ -7,6 +7,7 @@
 #include "platform/desktop/SimulatedScreens.h"
 #include "platform/desktop/SimulatorKeys.h"
 #include "platform/desktop/WebKitView.h"
+#include "platform/desktop/WebViewFrame.h"
 #include "platform/scene/Scene.h"
 
 #include <cairo.h>
@@ -439,19 +440,22 @@ void CDeviceWindow::attachWebView(CWebKitView* pView) {
     }
     _pWebView = pView;
     GtkWidget* pWidget = pView->widget();
-    gtk_widget_set_halign(pWidget, GTK_ALIGN_FILL);
-    gtk_widget_set_valign(pWidget, GTK_ALIGN_FILL);
+    _pWebFrame = webViewFrameNew(pWidget);
+    gtk_widget_set_halign(_pWebFrame, GTK_ALIGN_FILL);
+    gtk_widget_set_valign(_pWebFrame, GTK_ALIGN_FILL);
     // Between the native drawing and the simulated screens.
-    gtk_overlay_add_overlay(GTK_OVERLAY(_pOverlay), pWidget);
-    gtk_widget_insert_before(pWidget, _pOverlay, _pTopLayer);
-    gtk_overlay_set_clip_overlay(GTK_OVERLAY(_pOverlay), pWidget, TRUE);
+    gtk_overlay_add_overlay(GTK_OVERLAY(_pOverlay), _pWebFrame);
+    gtk_widget_insert_before(_pWebFrame, _pOverlay, _pTopLayer);
+    gtk_overlay_set_clip_overlay(GTK_OVERLAY(_pOverlay), _pWebFrame, TRUE);
     applyScreen();
 }
 
 void CDeviceWindow::detachWebView(CWebKitView* pView) {
     if (!pView || pView != _pWebView) return;
-    if (GtkWidget* pWidget = pView->widget(); pWidget && gtk_widget_get_parent(pWidget) == _pOverlay)
-        gtk_overlay_remove_overlay(GTK_OVERLAY(_pOverlay), pWidget);
+    // The frame goes with the overlay's hold on it and lets go of the view,
+    // which its owner still holds.
+    if (_pWebFrame) gtk_overlay_remove_overlay(GTK_OVERLAY(_pOverlay), _pWebFrame);
+    _pWebFrame = nullptr;
     _pWebView = nullptr;
 }
 
@@ -474,10 +478,11 @@ void CDeviceWindow::placeWebView() {
         if (_aWebViewBox[0] > 0) _pWebView->holdUntilResized();
         _aWebViewBox = aBox;
     }
-    // Hidden by opacity: an unmapped view would pause the page's timers and
-    // animation frames, and the page must keep running while hidden.
+    // Hidden by its frame, still drawn unseen: an unmapped or undrawn view
+    // would pause the page's animation frames, and the page must keep
+    // running while hidden.
     bool bShown = _pWebView->visible() && !_pWebView->held();
-    gtk_widget_set_opacity(pWidget, bShown ? 1.0 : 0.0);
+    webViewFrameSetShown(_pWebFrame, bShown);
     gtk_widget_set_can_target(pWidget, bShown);
     gtk_widget_set_can_focus(pWidget, bShown);
 }
@@ -592,7 +597,7 @@ void CDeviceWindow::screenshot(const std::string& szFile, std::function<void(boo
     bool bWeb = pWidget && _pWebView->visible();
     if (bWeb && bAsShown) {
         graphene_rect_t oBounds;
-        bWeb = gtk_widget_get_opacity(pWidget) > 0.0 && gtk_widget_compute_bounds(pWidget, _pOverlay, &oBounds);
+        bWeb = webViewFrameShown(_pWebFrame) && gtk_widget_compute_bounds(pWidget, _pOverlay, &oBounds);
         if (bWeb)
             aBox = {oBounds.origin.x / _fScale, oBounds.origin.y / _fScale, oBounds.size.width / _fScale,
                     oBounds.size.height / _fScale};

@@ -137,6 +137,7 @@ private:
     GtkWidget* _pTopLayer = nullptr;
     GtkWidget* _pStatus = nullptr;
     CWebKitView* _pWebView = nullptr;
+    GtkWidget* _pWebFrame = nullptr;  // the view's box on the screen (WebViewFrame.h), while there is a view
     std::array<int, 2> _aWebViewBox{0, 0};  // the web view's box as last placed, device pixels
     CSceneCanvas _oCanvas;
     CDrawList _oDrawn;                     // what the scene area shows (the last frame that changed it)

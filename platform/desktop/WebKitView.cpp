@@ -175,8 +175,14 @@ void CWebKitView::init(TextCallback fnMessage, TextCallback fnError, TextCallbac
     webkit_settings_set_media_playback_requires_user_gesture(pSettings, FALSE);
     // Without a GPU the engine's GL is Mesa's software renderer, in which the
     // page's process can crash while a canvas game starts: pages are then
-    // drawn without hardware acceleration.
-    if (!hasGpu()) {
+    // drawn without hardware acceleration, unless asked for.
+    if (_eAcceleration == EAcceleration::Off) {
+        webkit_settings_set_hardware_acceleration_policy(pSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        CDebug::log("webview: pages are drawn without hardware acceleration (--acceleration off)");
+    } else if (_eAcceleration == EAcceleration::On) {
+        webkit_settings_set_hardware_acceleration_policy(pSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+        CDebug::log("webview: pages are drawn with hardware acceleration (--acceleration on)");
+    } else if (!hasGpu()) {
         webkit_settings_set_hardware_acceleration_policy(pSettings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
         CDebug::log(
             "webview: no GPU (no render node in /dev/dri, or software GL asked for): pages are drawn without "
@@ -423,15 +429,20 @@ void CWebKitView::holdUntilResized() {
     std::weak_ptr<bool> wAlive = _pAlive;
     auto fnRelease = [this, wAlive, iHold] {
         auto p = wAlive.lock();
-        if (!p || !*p || iHold != _iHold) return;
-        _bHeld = false;
-        _oWindow.placeWebView();
+        if (p && *p && iHold == _iHold) _endHold();
     };
     struct CHold {
         std::shared_ptr<CTimedWait> pWait;
         std::function<void()> fnRelease;
     };
-    auto* pHold = new CHold{CTimedWait::start(HOLD_MAX_MS, fnRelease), fnRelease};
+    auto fnGiveUp = [this, wAlive, iHold] {
+        auto p = wAlive.lock();
+        if (!p || !*p || iHold != _iHold) return;
+        CDebug::log("webview: the page did not draw at its new size within " + std::to_string(HOLD_MAX_MS) +
+                    " ms; shown as it is");
+        _endHold();
+    };
+    auto* pHold = new CHold{CTimedWait::start(HOLD_MAX_MS, fnGiveUp), fnRelease};
     // Sent before the new size reaches the page's process, so its resize comes after.
     static constexpr const char* s_szWaitForResize =
         "return new Promise(function (fnDone) {\n"
@@ -453,6 +464,12 @@ void CWebKitView::holdUntilResized() {
             if (!bCancelled && pHold->pWait->end()) pHold->fnRelease();
         },
         pHold);
+}
+
+void CWebKitView::_endHold() {
+    ++_iHold;  // what an earlier hold still waits for changes nothing
+    _bHeld = false;
+    _oWindow.placeWebView();
 }
 
 GdkTexture* CWebKitView::shownFrame() const {
@@ -529,6 +546,9 @@ void CWebKitView::_onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf) 
     std::string szAddress = szURI ? szURI : "";
     if (iEvent == WEBKIT_LOAD_COMMITTED) {
         p->_oCommitted = CUrlOrigin::of(szAddress);
+        // A new document is laid out at the view's size from its start, and
+        // the old one, which a hold waits on, will not draw again.
+        if (p->_bHeld) p->_endHold();
     } else if (iEvent == WEBKIT_LOAD_FINISHED) {
         // A first load that failed ends once without an address; its error
         // page then finishes with the address.

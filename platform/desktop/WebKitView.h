@@ -23,6 +23,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/KeptTexts.h"
 #include "platform/desktop/ProtocolRecord.h"
 #include "platform/desktop/UrlOrigin.h"
@@ -93,8 +94,8 @@ public:
     // without the page's process (null when it shows none); the caller unrefs it.
     GdkTexture* shownFrame() const;
     // The view's box changed size: its picture stays off the screen until the
-    // page has drawn at the new size (its next resize, then two frames) or
-    // HOLD_MAX_MS have passed. The engine keeps showing its last frame, of the
+    // page has drawn at the new size (its next resize, then two frames), a
+    // new document has come or HOLD_MAX_MS have passed (with a log line). The engine keeps showing its last frame, of the
     // old size, until the page draws again, which takes the page a while (a
     // game's own resize and first frame): the window never shows that frame
     // beside an empty band.
@@ -109,9 +110,12 @@ public:
     // since nobody can click them (automation mode). Off: the engine's own
     // dialog over the page.
     void setScriptDialogsAnsweredAtOnce(bool bOn) { _bAnswerDialogs = bOn; }
+    // The engine's hardware acceleration for the view that init makes.
+    void setAcceleration(EAcceleration e) { _eAcceleration = e; }
 
 private:
     struct Pending;
+    void _endHold();
     static void _onScriptMessage(WebKitUserContentManager* pManager, JSCValue* pValue, void* pSelf);
     static void _onLoadChanged(WebKitWebView* pView, int iEvent, void* pSelf);
     static int _onLoadFailed(WebKitWebView* pView, int iEvent, const char* szURI, void* pError, void* pSelf);
@@ -148,6 +152,7 @@ private:
     unsigned _iHold = 0;  // the latest hold; an earlier one's end changes nothing
     bool _bNetwork = true;
     bool _bAnswerDialogs = false;
+    EAcceleration _eAcceleration = EAcceleration::Auto;
     bool _bLoadHandedOn = false;            // the failing load went to the link opener; its end is no load
     std::optional<CUrlOrigin> _oCommitted;  // origin of the document on screen; none while no page is there
     CKeptTexts _oCalls{MAX_KEPT_CALL_BYTES};

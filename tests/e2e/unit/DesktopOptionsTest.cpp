@@ -56,6 +56,17 @@ TEST(DesktopOptions, AdsModesByName) {
     }
 }
 
+TEST(DesktopOptions, AccelerationModesByName) {
+    EXPECT_EQ(parse({})->eAcceleration, EAcceleration::Auto);
+    const std::pair<const char*, EAcceleration> aCases[] = {
+        {"auto", EAcceleration::Auto}, {"on", EAcceleration::On}, {"off", EAcceleration::Off}};
+    for (const auto& [szName, eMode] : aCases) {
+        auto o = parse({"--acceleration", szName});
+        ASSERT_TRUE(o) << szName;
+        EXPECT_EQ(o->eAcceleration, eMode) << szName;
+    }
+}
+
 TEST(DesktopOptions, BadInputIsRefusedWithTheReason) {
     const std::pair<std::vector<std::string>, const char*> aCases[] = {
         {{"--screen", "1080"}, "--screen"},
@@ -65,6 +76,7 @@ TEST(DesktopOptions, BadInputIsRefusedWithTheReason) {
         {{"--dpi", "4.5"}, "--dpi"},
         {{"--dpi", "-3"}, "--dpi"},
         {{"--ads", "always"}, "--ads"},
+        {{"--acceleration", "gpu"}, "--acceleration wants auto, on or off"},
         {{"--lang", ""}, "--lang"},
         {{"--site"}, "--site needs a value: DIR"},
         // A value never swallows the next option.
@@ -118,7 +130,7 @@ TEST(DesktopOptions, UsageListsEveryOption) {
     const std::string szUsage = CDesktopOptions::usage();
     for (const char* sz :
          {"--screen WxH", "--dpi N", "--lang NAME", "--offline", "--version", "--app-version TEXT", "--installed P,Q",
-          "--ads MODE", "--site DIR", "--data-dir DIR", "--control", "--log FILE", "--perf", "--help"})
+          "--ads MODE", "--acceleration MODE", "--site DIR", "--data-dir DIR", "--control", "--log FILE", "--perf", "--help"})
         EXPECT_NE(szUsage.find(sz), std::string::npos) << sz;
 }
 
