@@ -529,10 +529,14 @@ struct CViewSize {
 // button and its question. No advert fills, so that the way home shows
 // none. oView gets the web view's size on the home page.
 void playShell(const CPaths& oPaths, const std::vector<std::string>& aGames, int iRun, PlayTimes& aTimes,
-               CViewSize& oView) {
+               PlayTimes& aReady, CViewSize& oView) {
     CChild oChild;
     std::vector<std::string> aArgs = commandOf(EProgram::Shell, oPaths, oPaths.szSite, "play-" + std::to_string(iRun));
     aArgs.insert(aArgs.end(), {"--screen", PLAY_SCREEN, "--dpi", "160", "--ads", "nofill"});
+    // ZUNA_BENCH_ACCELERATION=on gives the shell's engine the bare program's
+    // rendering on a machine without a GPU (where the shell's own choice is off).
+    if (const char* szAcceleration = std::getenv("ZUNA_BENCH_ACCELERATION"))
+        aArgs.insert(aArgs.end(), {"--acceleration", szAcceleration});
     auto fail = [&](const std::string& szWhat) {
         std::printf("  time to play: the simulator's run %d stopped: no %s within 30 s\n", iRun, szWhat.c_str());
         oChild.stop(quitOf(EProgram::Shell));
@@ -545,10 +549,12 @@ void playShell(const CPaths& oPaths, const std::vector<std::string>& aGames, int
         std::sscanf(szView.c_str() + i + 9, "%d,%d", &oView.iWidth, &oView.iHeight);
     for (const std::string& szGame : aGames) {
         pickGame(oChild, szGame);
-        Clock::time_point tSelected;
+        Clock::time_point tSelected, tReady;
         if (!lineWith(oChild, R"("action":"game_selected","game":")" + szGame + "\"", &tSelected))
             return fail("game_selected of " + szGame);
-        if (!lineWith(oChild, "game_ready:")) return fail("game_ready of " + szGame);
+        if (!lineWith(oChild, R"(CallFromJS[{"action":"game_ready"}])", &tReady))
+            return fail("game_ready of " + szGame);
+        aReady[szGame].push_back(msSince(tSelected, tReady));
         // The simulator notes the frame's time itself; the polls only learn
         // of it (and leave the main loop room to draw between them).
         double fShownUs = 0.0;
@@ -714,10 +720,10 @@ void playFigures(const CPaths& oPaths) {
         "figure 7: time to play, from game_selected to the game's first drawn frame after game_ready, per bundled "
         "game, vs the game loaded straight into the bare WebKitGTK program to its game_ready");
     const std::vector<std::string> aGames = bundledGames(oPaths);
-    PlayTimes aShellPlays, aBarePlays, aBareFrames;
+    PlayTimes aShellPlays, aShellReady, aBarePlays, aBareFrames;
     CViewSize oView;
     for (int i = 0; i < PLAY_RUNS; ++i) {
-        playShell(oPaths, aGames, i, aShellPlays, oView);
+        playShell(oPaths, aGames, i, aShellPlays, aShellReady, oView);
         if (oView.iWidth > 0 && oView.iHeight > 0) playBare(oPaths, aGames, oView, aBarePlays, aBareFrames);
     }
     for (const std::string& szGame : aGames) {
@@ -741,6 +747,15 @@ void playFigures(const CPaths& oPaths) {
         const double fShell = median(aShell), fFloor = median(aFrames);
         printFigure({"7f", "time to play " + szGame + ", floor to its first frame after game_ready", ms(fShell),
                      ms(fFloor), formatRatio(fShell / fFloor), "-", "-"});
+    }
+    // And the road's part before the frame: game_selected to the game's
+    // game_ready in the shell, against the floor's load to its game_ready.
+    for (const std::string& szGame : aGames) {
+        const std::vector<double>&aReady = aShellReady[szGame], &aBare = aBarePlays[szGame];
+        if (aReady.empty() || aBare.empty()) continue;
+        const double fShell = median(aReady), fFloor = median(aBare);
+        printFigure({"7r", "time to game_ready " + szGame + " (the shell's line), floor to its game_ready",
+                     ms(fShell), ms(fFloor), formatRatio(fShell / fFloor), "-", "-"});
     }
 }
 
