@@ -453,8 +453,10 @@ void CDeviceWindow::attachWebView(CWebKitView* pView) {
 void CDeviceWindow::detachWebView(CWebKitView* pView) {
     if (!pView || pView != _pWebView) return;
     // The frame goes with the overlay's hold on it and lets go of the view,
-    // which its owner still holds.
-    if (_pWebFrame) gtk_overlay_remove_overlay(GTK_OVERLAY(_pOverlay), _pWebFrame);
+    // which its owner still holds. A window destroyed first (at shutdown)
+    // took the frame with it, and the view has no parent left.
+    if (GtkWidget* pWidget = pView->widget(); pWidget && _pWebFrame && gtk_widget_get_parent(pWidget) == _pWebFrame)
+        gtk_overlay_remove_overlay(GTK_OVERLAY(_pOverlay), _pWebFrame);
     _pWebFrame = nullptr;
     _pWebView = nullptr;
 }
