@@ -754,8 +754,8 @@ void playFigures(const CPaths& oPaths) {
         const std::vector<double>&aReady = aShellReady[szGame], &aBare = aBarePlays[szGame];
         if (aReady.empty() || aBare.empty()) continue;
         const double fShell = median(aReady), fFloor = median(aBare);
-        printFigure({"7r", "time to game_ready " + szGame + " (the shell's line), floor to its game_ready",
-                     ms(fShell), ms(fFloor), formatRatio(fShell / fFloor), "-", "-"});
+        printFigure({"7r", "time to game_ready " + szGame + " (the shell's line), floor to its game_ready", ms(fShell),
+                     ms(fFloor), formatRatio(fShell / fFloor), "-", "-"});
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include <strings.h>
 #include <algorithm>
-#include <utility>
 #include <charconv>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace {
 

@@ -95,10 +95,9 @@ public:
     GdkTexture* shownFrame() const;
     // The view's box changed size: its picture stays off the screen until the
     // page has drawn at the new size (its next resize, then two frames), a
-    // new document has come or HOLD_MAX_MS have passed (with a log line). The engine keeps showing its last frame, of the
-    // old size, until the page draws again, which takes the page a while (a
-    // game's own resize and first frame): the window never shows that frame
-    // beside an empty band.
+    // new document has come or HOLD_MAX_MS have passed (with a log line). The engine keeps showing its last frame, of
+    // the old size, until the page draws again, which takes the page a while (a game's own resize and first frame): the
+    // window never shows that frame beside an empty band.
     void holdUntilResized();
     bool held() const { return _bHeld; }
     static constexpr unsigned HOLD_MAX_MS = 1000;

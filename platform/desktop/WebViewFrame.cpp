@@ -66,6 +66,9 @@ void webViewFrameSetShown(GtkWidget* pFrame, bool bShown) {
     if (p->bShown == bShown) return;
     p->bShown = bShown;
     gtk_widget_queue_draw(pFrame);
+    // The first frame shown draws the view anew (not the node of its last
+    // unseen drawing), so that what watches the view's drawing sees it.
+    if (GtkWidget* pChild = gtk_widget_get_first_child(pFrame); pChild && bShown) gtk_widget_queue_draw(pChild);
 }
 
 bool webViewFrameShown(GtkWidget* pFrame) { return webViewFrameOf(pFrame)->bShown; }

@@ -128,9 +128,9 @@ TEST(DesktopOptions, VersionAsksForTheSimulatorsOwnAndAValueThatLooksLikeAnOptio
 
 TEST(DesktopOptions, UsageListsEveryOption) {
     const std::string szUsage = CDesktopOptions::usage();
-    for (const char* sz :
-         {"--screen WxH", "--dpi N", "--lang NAME", "--offline", "--version", "--app-version TEXT", "--installed P,Q",
-          "--ads MODE", "--acceleration MODE", "--site DIR", "--data-dir DIR", "--control", "--log FILE", "--perf", "--help"})
+    for (const char* sz : {"--screen WxH", "--dpi N", "--lang NAME", "--offline", "--version", "--app-version TEXT",
+                           "--installed P,Q", "--ads MODE", "--acceleration MODE", "--site DIR", "--data-dir DIR",
+                           "--control", "--log FILE", "--perf", "--help"})
         EXPECT_NE(szUsage.find(sz), std::string::npos) << sz;
 }
 
