@@ -736,27 +736,25 @@ void playFigures(const CPaths& oPaths) {
         ratioLine("7", "time to play " + szGame + " (median of " + std::to_string(aShell.size()) + ")", median(aShell),
                   median(aBare), 1.10, ms);
     }
-    // Beside it, reported: the floor to the bare program's first frame that
-    // draws the game after game_ready. A game busy after it (comet-run sets up
-    // its WebGL scene) draws nothing for a while in either program, and the
-    // shell shows a game turned to its orientation once it has drawn at the
-    // new size.
-    for (const std::string& szGame : aGames) {
-        const std::vector<double>&aShell = aShellPlays[szGame], &aFrames = aBareFrames[szGame];
-        if (aShell.empty() || aFrames.empty()) continue;
-        const double fShell = median(aShell), fFloor = median(aFrames);
-        printFigure({"7f", "time to play " + szGame + ", floor to its first frame after game_ready", ms(fShell),
-                     ms(fFloor), formatRatio(fShell / fFloor), "-", "-"});
-    }
-    // And the road's part before the frame: game_selected to the game's
+    // Reported beside it, per game: one of the shell's times against one of the floor's.
+    auto reportBeside = [&aGames](const char* szFigure, const std::string& szBefore, const std::string& szAfter,
+                                  PlayTimes& aShellTimes, PlayTimes& aFloorTimes) {
+        for (const std::string& szGame : aGames) {
+            const std::vector<double>&aShell = aShellTimes[szGame], &aFloor = aFloorTimes[szGame];
+            if (aShell.empty() || aFloor.empty()) continue;
+            const double fShell = median(aShell), fFloor = median(aFloor);
+            printFigure({szFigure, szBefore + szGame + szAfter, ms(fShell), ms(fFloor), formatRatio(fShell / fFloor),
+                         "-", "-"});
+        }
+    };
+    // The floor to the bare program's first frame that draws the game after
+    // game_ready. A game busy after it (comet-run sets up its WebGL scene)
+    // draws nothing for a while in either program, and the shell shows a game
+    // turned to its orientation once it has drawn at the new size.
+    reportBeside("7f", "time to play ", ", floor to its first frame after game_ready", aShellPlays, aBareFrames);
+    // The road's part before the frame: game_selected to the game's
     // game_ready in the shell, against the floor's load to its game_ready.
-    for (const std::string& szGame : aGames) {
-        const std::vector<double>&aReady = aShellReady[szGame], &aBare = aBarePlays[szGame];
-        if (aReady.empty() || aBare.empty()) continue;
-        const double fShell = median(aReady), fFloor = median(aBare);
-        printFigure({"7r", "time to game_ready " + szGame + " (the shell's line), floor to its game_ready", ms(fShell),
-                     ms(fFloor), formatRatio(fShell / fFloor), "-", "-"});
-    }
+    reportBeside("7r", "time to game_ready ", " (the shell's line), floor to its game_ready", aShellReady, aBarePlays);
 }
 
 }  // namespace

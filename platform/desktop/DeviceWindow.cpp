@@ -599,7 +599,7 @@ void CDeviceWindow::screenshot(const std::string& szFile, std::function<void(boo
     bool bWeb = pWidget && _pWebView->visible();
     if (bWeb && bAsShown) {
         graphene_rect_t oBounds;
-        bWeb = webViewFrameShown(_pWebFrame) && gtk_widget_compute_bounds(pWidget, _pOverlay, &oBounds);
+        bWeb = !_pWebView->held() && gtk_widget_compute_bounds(pWidget, _pOverlay, &oBounds);
         if (bWeb)
             aBox = {oBounds.origin.x / _fScale, oBounds.origin.y / _fScale, oBounds.size.width / _fScale,
                     oBounds.size.height / _fScale};

@@ -427,17 +427,20 @@ void CWebKitView::holdUntilResized() {
     const unsigned iHold = ++_iHold;
     _bHeld = true;
     std::weak_ptr<bool> wAlive = _pAlive;
-    auto fnRelease = [this, wAlive, iHold] {
+    // The view is still there and no later hold or new document replaced this one.
+    auto fnCurrent = [this, wAlive, iHold] {
         auto p = wAlive.lock();
-        if (p && *p && iHold == _iHold) _endHold();
+        return p && *p && iHold == _iHold;
+    };
+    auto fnRelease = [this, fnCurrent] {
+        if (fnCurrent()) _endHold();
     };
     struct CHold {
         std::shared_ptr<CTimedWait> pWait;
         std::function<void()> fnRelease;
     };
-    auto fnGiveUp = [this, wAlive, iHold] {
-        auto p = wAlive.lock();
-        if (!p || !*p || iHold != _iHold) return;
+    auto fnGiveUp = [this, fnCurrent] {
+        if (!fnCurrent()) return;
         CDebug::log("webview: the page did not draw at its new size within " + std::to_string(HOLD_MAX_MS) +
                     " ms; shown as it is");
         _endHold();

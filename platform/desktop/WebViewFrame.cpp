@@ -70,5 +70,3 @@ void webViewFrameSetShown(GtkWidget* pFrame, bool bShown) {
     // unseen drawing), so that what watches the view's drawing sees it.
     if (GtkWidget* pChild = gtk_widget_get_first_child(pFrame); pChild && bShown) gtk_widget_queue_draw(pChild);
 }
-
-bool webViewFrameShown(GtkWidget* pFrame) { return webViewFrameOf(pFrame)->bShown; }

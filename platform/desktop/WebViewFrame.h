@@ -14,4 +14,3 @@ typedef struct _GtkWidget GtkWidget;
 // A frame holding pChild, shown.
 GtkWidget* webViewFrameNew(GtkWidget* pChild);
 void webViewFrameSetShown(GtkWidget* pFrame, bool bShown);
-bool webViewFrameShown(GtkWidget* pFrame);
